@@ -15,6 +15,7 @@
 #include "platform/core/GameTime.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Resources.h"
 #include "platform/core/TimedSequence.h"
@@ -51,6 +52,9 @@ public:
     Random& random() { return m_random; }
     SceneManager& scenes() { return m_scenes; }
     Resources& resources() { return m_resources; }
+    /// The drawable area (the window updates it; headless it is 1280×720 unless set).
+    Screen& screen() { return m_screen; }
+    const Screen& screen() const { return m_screen; }
 
     /// Runs one frame of `unscaledDelta` seconds (see the order at the top of Engine.cpp).
     void frame(double unscaledDelta);
@@ -145,6 +149,7 @@ private:
     Random m_random;
     SceneManager m_scenes;
     Resources m_resources;
+    Screen m_screen;
     Engine* m_previousCurrent = nullptr;
     bool m_quit = false;
     double m_physicsAccumulator = 0;
