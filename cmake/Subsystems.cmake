@@ -1,7 +1,7 @@
 # rw_subsystem(NAME [FOLDERS f...] [DEPS sub...] [LIBS lib...])
-# Builds src/platform/<folders>/*.cpp into the static library rw_<NAME>.
-# Components register themselves with static registrars, so executables link
-# these libraries whole (rw_link_whole) to keep every registration.
+# Builds src/platform/<folders>/*.cpp into the object library rw_<NAME>. Components register
+# themselves with static registrars, so executables take every object file of the subsystems they
+# use (rw_link_whole), never a pick of archive members.
 set(RW_ALL_SUBSYSTEMS "" CACHE INTERNAL "")
 function(rw_subsystem name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;LIBS" ${ARGN})
@@ -16,7 +16,7 @@ function(rw_subsystem name)
   if(NOT sources)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(rw_${name} STATIC ${sources})
+  add_library(rw_${name} OBJECT ${sources})
   target_include_directories(rw_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(rw_${name} PUBLIC RAMPWAY_ASSETS_DIR="${RAMPWAY_ASSETS_DIR}")
   foreach(dep ${ARG_DEPS})
@@ -25,15 +25,39 @@ function(rw_subsystem name)
   if(ARG_LIBS)
     target_link_libraries(rw_${name} PUBLIC ${ARG_LIBS})
   endif()
+  set_property(GLOBAL PROPERTY RW_DEPS_${name} ${ARG_DEPS})
   set(RW_ALL_SUBSYSTEMS ${RW_ALL_SUBSYSTEMS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# Links the given libraries (game, or subsystem names) into target, whole.
-function(rw_link_whole target)
-  foreach(lib ${ARGN})
-    if(TARGET rw_${lib})
-      set(lib rw_${lib})
+# The subsystem names `names` with everything they depend on.
+function(rw_closure out)
+  set(result "")
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo item)
+    if(NOT item IN_LIST result)
+      list(APPEND result ${item})
+      get_property(deps GLOBAL PROPERTY RW_DEPS_${item})
+      list(APPEND todo ${deps})
     endif()
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Links every object file of the given subsystems (and what they depend on), and of the game
+# library when "game" is listed, into target.
+function(rw_link_whole target)
+  set(subs "")
+  foreach(lib ${ARGN})
+    if(lib STREQUAL "game")
+      target_link_libraries(${target} PRIVATE game)
+      list(APPEND subs ${RW_ALL_SUBSYSTEMS})
+    else()
+      list(APPEND subs ${lib})
+    endif()
+  endforeach()
+  rw_closure(all ${subs})
+  foreach(sub ${all})
+    target_link_libraries(${target} PRIVATE rw_${sub})
   endforeach()
 endfunction()

@@ -94,6 +94,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class SceneBuilder;
     GameObject* m_object = nullptr;
     const TypeInfo* m_type = nullptr;
     bool m_enabled = true;

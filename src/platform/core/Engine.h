@@ -123,10 +123,16 @@ public:
     void attachRoot(std::shared_ptr<GameObject> object, Scene& scene);
     std::shared_ptr<GameObject> detach(GameObject& object);
     void replaceScene(std::unique_ptr<Scene> scene);
+    /// Throws away an object tree that a loader built but could not finish (no hooks run).
+    void discardBuilt(GameObject& root);
+    /// Forgets a component that was taken off its object without hooks (kept in memory to the end of the frame).
+    void releaseComponentLater(std::shared_ptr<Component> component);
+    void notifySceneLoaded();
 
-private:
     struct PendingCall;
     struct RunningSequence;
+
+private:
     struct DelayedDestroy {
         std::weak_ptr<GameObject> object;
         double at;

@@ -72,6 +72,7 @@ private:
     friend class Engine;
     friend class Transform;
     friend class SceneBuilder;
+    friend class Component;
     Component* attach(std::shared_ptr<Component> c, const TypeInfo* type);
     void refreshActive(bool parentActive);
 

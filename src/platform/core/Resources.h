@@ -33,6 +33,8 @@ public:
     void definePrefab(std::string name, DataValue data);
 
 private:
+    GameObject* instantiateAt(std::string_view prefabName, GameObject* parent, const Vector3* position,
+                              const Quaternion* rotation);
     Engine& m_engine;
     std::map<std::string, DataValue, std::less<>> m_prefabs;
     std::map<std::string, DataValue, std::less<>> m_files;

@@ -1,0 +1,57 @@
+#pragma once
+// Command-line flags of the rampway executable (platform flags, not game configuration).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/DataValue.h"
+#include "platform/core/Log.h"
+
+namespace rw {
+
+class Engine;
+
+struct AppOptions {
+    bool headless = false;        ///< no window, no audio device, exact fixed frame time
+    int frames = -1;              ///< stop after this many frames (-1: no limit)
+    double seconds = -1;          ///< stop after this much unscaled time (-1: no limit)
+    double frameDt = 1.0 / 60.0;  ///< frame time headless, seconds
+    std::string dataDir;          ///< where the store lives ("" = the default data directory)
+    std::string assetsDir;        ///< "" = the assets folder of the build
+    std::string scene;            ///< start scene ("" = build position 0)
+    int level = -1;               ///< game: start this level directly (-1: not given)
+    int car = -1;                 ///< game: with this car (-1: not given)
+    uint64_t seed = 1;
+    std::string clock;            ///< ISO date-time for the injectable clock ("" = the real clock)
+    std::string script;           ///< timed input script
+    bool autopilot = false;
+    std::string screenshot;       ///< PNG of the last frame at exit
+    std::string dumpState;        ///< JSON state dump at exit
+    LogLevel logLevel = LogLevel::Info;
+    bool help = false;
+    struct StoreSet {
+        std::string key;
+        DataValue value;  // int or string
+    };
+    std::vector<StoreSet> storeSets;  ///< --store-set KEY=i:INT|s:TEXT, applied before the first scene
+};
+
+/// Parses argv into `out`; false with a message in `error` for an unknown or malformed flag.
+bool parseArguments(int argc, const char* const* argv, AppOptions& out, std::string& error);
+/// The text of --help.
+std::string usageText();
+
+/// What the game adds to the runner (the platform never includes game code).
+struct AppHooks {
+    /// After the engine, the store and the systems exist, before the first scene loads.
+    /// Returns false (with a message) to stop with exit code 2.
+    std::function<bool(Engine&, const AppOptions&, std::string& error)> beforeFirstScene;
+    /// After the first scene is active.
+    std::function<void(Engine&, const AppOptions&)> afterFirstScene;
+};
+
+enum ExitCode { kExitOk = 0, kExitBadInput = 2, kExitExpectationFailed = 3 };
+
+}  // namespace rw

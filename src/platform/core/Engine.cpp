@@ -1,0 +1,670 @@
+// The frame, in order (pinned by a test):
+//   1. input            systems' onInputPhase (devices, touches, keys)
+//   2. physics          while the accumulator of scaled time holds a fixed step (at most
+//                       maxPhysicsStepsPerFrame): components' onPhysicsStep, then systems'
+//                       onPhysicsWorldStep (the world steps and delivers trigger/collision events);
+//                       then systems' onAfterPhysics with the interpolation factor
+//   3. start            onStart of components that became live since the last frame
+//   4. frame            components' onFrame
+//   5. delayed calls    ScheduleCall entries that are due
+//   6. sequences        TimedSequence resumptions (waits in scaled or real time, next frame, until)
+//   7. tweens           systems' onTweenPhase
+//   8. late frame       components' onLateFrame
+//   9. render           systems' onRenderPhase (3D, screen widgets, immediate-mode overlay)
+//  10. end of frame     sequences waiting for the end of the frame, systems' onEndOfFrame
+//  11. destruction      objects and components destroyed during the frame (or whose delay ran out)
+//  12. scene load       a pending scene load replaces the active scene
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Transform.h"
+
+namespace rw {
+namespace {
+thread_local Engine* t_current = nullptr;
+}
+
+struct Engine::PendingCall {
+    std::weak_ptr<Component> target;
+    const OpInfo* op;
+    double due;
+    uint64_t order;
+    bool cancelled = false;
+};
+
+struct Engine::RunningSequence {
+    std::weak_ptr<Component> owner;
+    const Component* ownerRaw;
+    std::string name;
+    TimedSequence::Handle handle;
+    bool running = false;
+    bool stopped = false;
+};
+
+namespace detail {
+double scaledNow(Engine& e) { return e.time().timeExact(); }
+double realNow(Engine& e) { return e.time().unscaledTimeExact(); }
+uint64_t frameNow(Engine& e) { return e.time().frameCount(); }
+}  // namespace detail
+
+static bool callLater(const std::unique_ptr<Engine::PendingCall>& a, const std::unique_ptr<Engine::PendingCall>& b);
+
+Engine::Engine(EngineConfig config)
+    : m_config(std::move(config)), m_random(m_config.seed), m_scenes(*this), m_resources(*this) {
+    m_previousCurrent = t_current;
+    t_current = this;
+    Registry::resetRecords();
+    m_activeScene = std::make_unique<Scene>("Untitled", -1);
+    m_persistentScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    m_callHeap.reserve(64);
+}
+
+Engine::~Engine() {
+    // Destroy every object (onDisable/onDestroy run) before the systems go.
+    for (Scene* s : {m_activeScene.get(), m_persistentScene.get()}) {
+        auto roots = s->m_roots;
+        for (auto& r : roots) destroyNow(*r);
+        s->m_roots.clear();
+    }
+    m_components.clear();
+    m_destroyQueue.clear();
+    m_componentDestroyQueue.clear();
+    for (auto& seq : m_sequences)
+        if (seq->handle) seq->handle.destroy();
+    m_sequences.clear();
+    m_callHeap.clear();
+    // Systems go in reverse order of creation.
+    while (!m_systems.empty()) m_systems.pop_back();
+    m_components.clear();
+    Registry::resetRecords();
+    if (t_current == this) t_current = m_previousCurrent;
+}
+
+Engine* Engine::current() { return t_current; }
+
+std::vector<EngineSystem*> Engine::sortedSystems() const {
+    std::vector<EngineSystem*> out;
+    for (auto& s : m_systems) out.push_back(s.get());
+    std::stable_sort(out.begin(), out.end(), [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    return out;
+}
+
+// ---- the frame --------------------------------------------------------------------------------
+
+void Engine::frame(double unscaledDelta) {
+    Engine* previous = t_current;
+    t_current = this;
+    m_time.beginFrame(unscaledDelta);
+
+    for (EngineSystem* s : m_systemOrder) s->onInputPhase();
+    runPhysicsSteps();
+    m_scenes.advanceBackgroundLoads();
+    runStarts();
+
+    m_snapshot = m_components;
+    for (Component* c : m_snapshot)
+        if (!c->m_destroyed && c->m_started && c->m_live) safeCall(*c, "onFrame", [c] { c->onFrame(); });
+
+    runScheduledCalls();
+    resumeSequences(false);
+    for (EngineSystem* s : m_systemOrder) s->onTweenPhase();
+
+    m_snapshot = m_components;
+    for (Component* c : m_snapshot)
+        if (!c->m_destroyed && c->m_started && c->m_live) safeCall(*c, "onLateFrame", [c] { c->onLateFrame(); });
+
+    for (EngineSystem* s : m_systemOrder) s->onRenderPhase();
+    resumeSequences(true);
+    for (EngineSystem* s : m_systemOrder) s->onEndOfFrame();
+
+    runDeferredDestruction();
+    m_scenes.processPendingLoad();
+    t_current = previous ? previous : this;
+}
+
+void Engine::runFor(double seconds, double dt) {
+    double end = m_time.unscaledTimeExact() + seconds - dt * 0.5;
+    while (m_time.unscaledTimeExact() < end && !m_quit) frame(dt);
+}
+
+void Engine::runFrames(int count, double dt) {
+    for (int i = 0; i < count && !m_quit; ++i) frame(dt);
+}
+
+void Engine::runPhysicsSteps() {
+    m_physicsAccumulator += m_time.unscaledDeltaTime() * static_cast<double>(m_time.timeScale());
+    int steps = 0;
+    // A small tolerance keeps 1/50 s frames from losing a step to rounding.
+    while (m_physicsAccumulator + 1e-9 >= GameTime::kFixedStep) {
+        if (steps == m_config.maxPhysicsStepsPerFrame) {
+            m_physicsAccumulator = 0;  // drop the backlog rather than spiral
+            break;
+        }
+        m_physicsAccumulator -= GameTime::kFixedStep;
+        ++steps;
+        m_time.setInPhysicsStep(true);
+        m_snapshot = m_components;
+        for (Component* c : m_snapshot)
+            if (!c->m_destroyed && c->m_started && c->m_live)
+                safeCall(*c, "onPhysicsStep", [c] { c->onPhysicsStep(); });
+        for (EngineSystem* s : m_systemOrder) s->onPhysicsWorldStep(GameTime::kFixedStep);
+        m_time.advanceFixed();
+        m_time.setInPhysicsStep(false);
+    }
+    if (m_physicsAccumulator < 0) m_physicsAccumulator = 0;
+    double alpha = m_physicsAccumulator / GameTime::kFixedStep;
+    for (EngineSystem* s : m_systemOrder) s->onAfterPhysics(alpha);
+}
+
+void Engine::runStarts() {
+    // Starts may add components whose own start must also run before their first frame.
+    for (int round = 0; round < 16 && !m_startQueue.empty(); ++round) {
+        auto queue = std::move(m_startQueue);
+        m_startQueue.clear();
+        for (auto& weak : queue) {
+            auto c = weak.lock();
+            if (!c) continue;
+            c->m_startQueued = false;
+            if (c->m_destroyed || c->m_started) continue;
+            if (!c->m_live) continue;  // queued again when it next becomes live
+            c->m_started = true;
+            safeCall(*c, "onStart", [&] { c->onStart(); });
+        }
+    }
+}
+
+// ---- components -------------------------------------------------------------------------------
+
+void Engine::registerComponent(Component& c) { m_components.push_back(&c); }
+
+void Engine::componentBecameLive(Component& c, bool live) {
+    if (live) {
+        c.m_live = true;
+        if (!c.m_started && !c.m_startQueued) {
+            c.m_startQueued = true;
+            m_startQueue.push_back(c.weak_from_this());
+        }
+        safeCall(c, "onEnable", [&] { c.onEnable(); });
+    } else {
+        c.m_live = false;
+        safeCall(c, "onDisable", [&] { c.onDisable(); });
+    }
+}
+
+void Engine::objectDeactivated(GameObject& o) {
+    // Sequences stop when their owner's object goes inactive.
+    for (auto& seq : m_sequences) {
+        if (seq->stopped) continue;
+        auto owner = seq->owner.lock();
+        if (owner && &owner->gameObject() == &o) {
+            seq->stopped = true;
+            if (!seq->running && seq->handle) {
+                seq->handle.destroy();
+                seq->handle = {};
+            }
+        }
+    }
+}
+
+void Engine::activateTree(GameObject& root) {
+    root.m_building = false;
+    std::function<void(GameObject&)> unmark = [&](GameObject& o) {
+        o.m_building = false;
+        for (auto& ch : o.m_children) unmark(*ch);
+    };
+    unmark(root);
+    bool parentActive = root.m_parent ? root.m_parent->m_activeInHierarchy : root.m_scene != nullptr;
+    root.refreshActive(parentActive);
+}
+
+void Engine::dispatchImmediateGui() {
+    m_snapshot = m_components;
+    for (Component* c : m_snapshot)
+        if (!c->m_destroyed && c->m_started && c->m_live) safeCall(*c, "onImmediateGui", [c] { c->onImmediateGui(); });
+}
+
+// ---- objects ----------------------------------------------------------------------------------
+
+GameObject* Engine::createObject(std::string name, GameObject* parent) {
+    auto obj = std::make_shared<GameObject>(*this, std::move(name));
+    GameObject* raw = obj.get();
+    if (parent) {
+        raw->m_parent = parent;
+        raw->m_scene = parent->m_scene;
+        parent->m_children.push_back(std::move(obj));
+        raw->refreshActive(parent->m_activeInHierarchy);
+    } else {
+        attachRoot(std::move(obj), *m_activeScene);
+        raw->refreshActive(true);
+    }
+    return raw;
+}
+
+void Engine::attachRoot(std::shared_ptr<GameObject> object, Scene& scene) {
+    object->m_parent = nullptr;
+    object->m_scene = &scene;
+    std::function<void(GameObject&)> setScene = [&](GameObject& o) {
+        o.m_scene = &scene;
+        for (auto& ch : o.m_children) setScene(*ch);
+    };
+    setScene(*object);
+    scene.m_roots.push_back(std::move(object));
+}
+
+std::shared_ptr<GameObject> Engine::detach(GameObject& object) {
+    std::vector<std::shared_ptr<GameObject>>* list = nullptr;
+    if (object.m_parent)
+        list = &object.m_parent->m_children;
+    else if (object.m_scene)
+        list = &object.m_scene->m_roots;
+    std::shared_ptr<GameObject> keep;
+    if (list) {
+        auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &object; });
+        if (it != list->end()) {
+            keep = *it;
+            list->erase(it);
+        }
+    }
+    if (!keep) keep = object.shared_from_this();
+    object.m_parent = nullptr;
+    return keep;
+}
+
+void Engine::dontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject* root = &object->transform().root().gameObject();
+    if (root->m_scene == m_persistentScene.get()) return;
+    auto keep = detach(*root);
+    attachRoot(keep, *m_persistentScene);
+}
+
+void Engine::destroy(GameObject* object, float delay) {
+    if (!object || object->m_destroyed) return;
+    if (delay > 0) {
+        m_delayedDestroys.push_back({object->weak_from_this(), m_time.timeExact() + delay});
+        return;
+    }
+    if (object->m_destroyQueued) return;
+    object->m_destroyQueued = true;
+    m_destroyQueue.push_back(object->shared_from_this());
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || component->m_destroyed) return;
+    if (component == &component->gameObject().transform()) {
+        Log::writeFor(LogLevel::Error, &component->gameObject(), "a Transform cannot be destroyed alone");
+        return;
+    }
+    m_componentDestroyQueue.push_back(component->shared_from_this());
+}
+
+void Engine::destroyImmediate(GameObject* object) {
+    if (!object || object->m_destroyed) return;
+    auto keep = object->shared_from_this();
+    destroyNow(*object);
+}
+
+void Engine::destroyImmediate(Component* component) {
+    if (!component || component->m_destroyed) return;
+    auto keep = component->shared_from_this();
+    destroyComponentNow(*component);
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (c.m_destroyed) return;
+    auto keep = c.shared_from_this();
+    if (c.m_live) componentBecameLive(c, false);
+    c.m_destroyed = true;
+    stopSequences(c, {});
+    if (c.m_created) safeCall(c, "onDestroy", [&] { c.onDestroy(); });
+    GameObject& o = c.gameObject();
+    auto it = std::find_if(o.m_components.begin(), o.m_components.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != o.m_components.end()) {
+        m_componentDestroyQueue.push_back(*it);  // memory freed at the end of the frame
+        o.m_components.erase(it);
+    }
+    m_componentsDirty = true;
+}
+
+void Engine::destroyNow(GameObject& o) {
+    if (o.m_destroyed) return;
+    auto keep = o.shared_from_this();
+    // Deactivate first (onDisable down the tree), then onDestroy children first.
+    if (o.m_activeInHierarchy) {
+        bool self = o.m_activeSelf;
+        o.m_activeSelf = false;
+        o.refreshActive(false);
+        o.m_activeSelf = self;
+    }
+    auto kids = o.m_children;
+    for (auto& ch : kids) destroyNow(*ch);
+    o.m_destroyed = true;
+    for (auto& c : o.m_components) {
+        if (c->m_destroyed) continue;
+        c->m_destroyed = true;
+        stopSequences(*c, {});
+        if (c->m_created) safeCall(*c, "onDestroy", [&] { c->onDestroy(); });
+    }
+    m_componentsDirty = true;
+    auto detached = detach(o);
+    m_destroyQueue.push_back(std::move(detached));  // memory freed at the end of the frame
+}
+
+void Engine::runDeferredDestruction() {
+    if (!m_delayedDestroys.empty()) {
+        double now = m_time.timeExact();
+        for (size_t i = 0; i < m_delayedDestroys.size();) {
+            if (m_delayedDestroys[i].at <= now + 1e-9) {
+                if (auto o = m_delayedDestroys[i].object.lock()) destroy(o.get());
+                m_delayedDestroys[i] = m_delayedDestroys.back();
+                m_delayedDestroys.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
+    // Objects and components destroyed during the frame (their hooks may queue more). Memory is
+    // released only after the component list forgets them.
+    std::vector<std::shared_ptr<GameObject>> deadObjects;
+    std::vector<std::shared_ptr<Component>> deadComponents;
+    for (int round = 0; round < 8 && (!m_destroyQueue.empty() || !m_componentDestroyQueue.empty()); ++round) {
+        auto objects = std::move(m_destroyQueue);
+        m_destroyQueue.clear();
+        auto comps = std::move(m_componentDestroyQueue);
+        m_componentDestroyQueue.clear();
+        for (auto& c : comps)
+            if (!c->m_destroyed) destroyComponentNow(*c);
+        for (auto& o : objects)
+            if (!o->m_destroyed) destroyNow(*o);
+        for (auto& o : objects) deadObjects.push_back(std::move(o));
+        for (auto& c : comps) deadComponents.push_back(std::move(c));
+    }
+    for (auto& o : m_destroyQueue) deadObjects.push_back(std::move(o));
+    for (auto& c : m_componentDestroyQueue) deadComponents.push_back(std::move(c));
+    m_destroyQueue.clear();
+    m_componentDestroyQueue.clear();
+    if (m_componentsDirty) compactComponents();
+}
+
+void Engine::compactComponents() {
+    std::erase_if(m_components, [](Component* c) { return c->m_destroyed; });
+    m_componentsDirty = false;
+}
+
+void Engine::replaceScene(std::unique_ptr<Scene> scene) {
+    auto roots = m_activeScene->m_roots;
+    for (auto& r : roots) destroyNow(*r);
+    m_activeScene->m_roots.clear();
+    // Scheduled calls and sequences of destroyed components are dropped as their owners expire.
+    compactComponents();
+    m_destroyQueue.clear();
+    m_componentDestroyQueue.clear();
+    for (EngineSystem* s : m_systemOrder) s->onSceneUnloaded();
+    m_activeScene = std::move(scene);
+}
+
+void Engine::discardBuilt(GameObject& root) {
+    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        o.m_destroyed = true;
+        for (auto& c : o.m_components) c->m_destroyed = true;
+        for (auto& ch : o.m_children) mark(*ch);
+    };
+    mark(root);
+    std::shared_ptr<GameObject> keep = root.m_parent ? detach(root) : root.shared_from_this();
+    compactComponents();
+}
+
+void Engine::releaseComponentLater(std::shared_ptr<Component> component) {
+    component->m_destroyed = true;
+    m_componentDestroyQueue.push_back(std::move(component));
+    m_componentsDirty = true;
+}
+
+void Engine::notifySceneLoaded() {
+    for (EngineSystem* s : m_systemOrder) s->onSceneLoaded();
+}
+
+void Engine::visitObjects(const std::function<bool(GameObject&)>& fn) const {
+    std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+        if (o.m_destroyed) return true;
+        if (!fn(o)) return false;
+        for (auto& ch : o.m_children)
+            if (!walk(*ch)) return false;
+        return true;
+    };
+    for (Scene* s : {m_activeScene.get(), m_persistentScene.get()})
+        for (auto& r : s->m_roots)
+            if (!walk(*r)) return;
+}
+
+GameObject* Engine::findIncludingInactive(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    if (path.find('/') != std::string_view::npos) {
+        size_t slash = path.find('/');
+        std::string_view rootName = path.substr(0, slash);
+        std::string_view rest = path.substr(slash + 1);
+        for (Scene* s : {m_activeScene.get(), m_persistentScene.get()})
+            for (auto& r : s->m_roots)
+                if (!r->m_destroyed && r->m_name == rootName)
+                    if (GameObject* f = r->findChild(rest)) return f;
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    visitObjects([&](GameObject& o) {
+        if (o.m_name == path) {
+            found = &o;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+GameObject* Engine::find(std::string_view path) const {
+    if (path.find('/') != std::string_view::npos) {
+        GameObject* o = findIncludingInactive(path);
+        return o && o->activeInHierarchy() ? o : nullptr;
+    }
+    GameObject* found = nullptr;
+    visitObjects([&](GameObject& o) {
+        if (o.m_activeInHierarchy && o.m_name == path) {
+            found = &o;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    visitObjects([&](GameObject& o) {
+        if (o.m_activeInHierarchy && o.m_tag == tag) {
+            found = &o;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    visitObjects([&](GameObject& o) {
+        if (o.m_activeInHierarchy && o.m_tag == tag) out.push_back(&o);
+        return true;
+    });
+}
+
+Component* Engine::findComponentOfType(const TypeInfo& type, bool includeInactive) const {
+    for (Component* c : m_components) {
+        if (c->m_destroyed) continue;
+        if (!includeInactive && !c->isActiveAndEnabled()) continue;
+        if (c->typeInfo() && c->typeInfo()->isA(type)) return c;
+    }
+    return nullptr;
+}
+
+// ---- delayed calls ----------------------------------------------------------------------------
+
+static bool callLater(const std::unique_ptr<Engine::PendingCall>& a, const std::unique_ptr<Engine::PendingCall>& b) {
+    if (a->due != b->due) return a->due > b->due;
+    return a->order > b->order;
+}
+
+void Engine::scheduleCall(Component& c, const OpInfo& op, float delay) {
+    auto call = std::make_unique<PendingCall>();
+    call->target = c.weak_from_this();
+    call->op = &op;
+    call->due = m_time.timeExact() + std::max(0.0f, delay);
+    call->order = m_callCounter++;
+    m_callHeap.push_back(std::move(call));
+    std::push_heap(m_callHeap.begin(), m_callHeap.end(), callLater);
+}
+
+void Engine::cancelScheduledCalls(const Component& c, std::string_view operation) {
+    for (auto& call : m_callHeap) {
+        auto t = call->target.lock();
+        if (t.get() == &c && (operation.empty() || call->op->name == operation)) call->cancelled = true;
+    }
+}
+
+bool Engine::isCallScheduled(const Component& c, std::string_view operation) const {
+    for (auto& call : m_callHeap) {
+        if (call->cancelled) continue;
+        auto t = call->target.lock();
+        if (t.get() == &c && (operation.empty() || call->op->name == operation)) return true;
+    }
+    return false;
+}
+
+size_t Engine::pendingCallCount() const {
+    return static_cast<size_t>(std::count_if(m_callHeap.begin(), m_callHeap.end(),
+                                             [](auto& c) { return !c->cancelled && !c->target.expired(); }));
+}
+
+void Engine::runScheduledCalls() {
+    double now = m_time.timeExact() + 1e-9;
+    while (!m_callHeap.empty() && m_callHeap.front()->due <= now) {
+        std::pop_heap(m_callHeap.begin(), m_callHeap.end(), callLater);
+        std::unique_ptr<PendingCall> call = std::move(m_callHeap.back());
+        m_callHeap.pop_back();
+        if (call->cancelled) continue;
+        auto target = call->target.lock();
+        if (!target || target->m_destroyed) continue;  // dropped with its component
+        const OpInfo* op = call->op;
+        OpArg none;
+        safeCall(*target, op->name.c_str(), [&] { op->invoke(target.get(), none); });
+    }
+}
+
+// ---- timed sequences --------------------------------------------------------------------------
+
+void Engine::startSequence(Component& owner, std::string name, TimedSequence sequence) {
+    if (!sequence.valid()) return;
+    if (owner.m_destroyed || !owner.gameObject().activeInHierarchy()) {
+        Log::writeFor(LogLevel::Error, &owner.gameObject(),
+                      "cannot start sequence \"" + name + "\": the object is inactive");
+        return;
+    }
+    auto seq = std::make_unique<RunningSequence>();
+    seq->owner = owner.weak_from_this();
+    seq->ownerRaw = &owner;
+    seq->name = std::move(name);
+    seq->handle = sequence.release();
+    seq->handle.promise().engine = this;
+    m_sequences.push_back(std::move(seq));
+    resumeOne(m_sequences.size() - 1);  // runs up to its first wait
+}
+
+void Engine::resumeOne(size_t index) {
+    RunningSequence* seq = m_sequences[index].get();
+    auto owner = seq->owner.lock();
+    if (!owner || seq->stopped || !seq->handle) return;
+    seq->running = true;
+    seq->handle.promise().waitKind = TimedSequence::WaitKind::None;
+    try {
+        seq->handle.resume();
+    } catch (...) {
+    }
+    seq = m_sequences[index].get();  // the vector may have grown
+    seq->running = false;
+    auto& promise = seq->handle.promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& e) {
+            Log::writeFor(LogLevel::Error, &owner->gameObject(), "sequence \"" + seq->name + "\" failed: " + e.what());
+        } catch (...) {
+            Log::writeFor(LogLevel::Error, &owner->gameObject(), "sequence \"" + seq->name + "\" failed");
+        }
+        seq->stopped = true;
+    }
+    if (seq->handle.done() || seq->stopped) {
+        seq->handle.destroy();
+        seq->handle = {};
+        seq->stopped = true;
+    }
+}
+
+void Engine::resumeSequences(bool endOfFrame) {
+    size_t count = m_sequences.size();  // sequences started during this pass wait for the next
+    for (size_t i = 0; i < count; ++i) {
+        RunningSequence* seq = m_sequences[i].get();
+        if (seq->stopped || !seq->handle) continue;
+        if (seq->owner.expired()) {
+            seq->stopped = true;
+            continue;
+        }
+        auto& p = seq->handle.promise();
+        bool due = false;
+        switch (p.waitKind) {
+            case TimedSequence::WaitKind::EndOfFrame: due = endOfFrame; break;
+            case TimedSequence::WaitKind::Scaled: due = !endOfFrame && m_time.timeExact() + 1e-9 >= p.until; break;
+            case TimedSequence::WaitKind::Realtime:
+                due = !endOfFrame && m_time.unscaledTimeExact() + 1e-9 >= p.until;
+                break;
+            case TimedSequence::WaitKind::NextFrame: due = !endOfFrame && m_time.frameCount() > p.frame; break;
+            case TimedSequence::WaitKind::Until:
+                if (!endOfFrame) {
+                    auto owner = seq->owner.lock();
+                    try {
+                        due = p.predicate && p.predicate();
+                    } catch (...) {
+                        due = false;
+                    }
+                }
+                break;
+            case TimedSequence::WaitKind::None: due = !endOfFrame; break;
+        }
+        if (due) resumeOne(i);
+    }
+    if (!endOfFrame) {
+        for (auto& s : m_sequences)
+            if (s->stopped && s->handle && !s->running) {
+                s->handle.destroy();
+                s->handle = {};
+            }
+        std::erase_if(m_sequences, [](auto& s) { return s->stopped && !s->handle; });
+    }
+}
+
+void Engine::stopSequences(const Component& owner, std::string_view name) {
+    for (auto& seq : m_sequences) {
+        if (seq->stopped || seq->ownerRaw != &owner) continue;
+        if (!name.empty() && seq->name != name) continue;
+        seq->stopped = true;
+        if (!seq->running && seq->handle) {
+            seq->handle.destroy();
+            seq->handle = {};
+        }
+    }
+}
+
+bool Engine::isSequenceRunning(const Component& owner, std::string_view name) const {
+    for (auto& seq : m_sequences)
+        if (!seq->stopped && seq->ownerRaw == &owner && (name.empty() || seq->name == name)) return true;
+    return false;
+}
+
+}  // namespace rw

@@ -1,0 +1,284 @@
+#include "platform/core/SceneBuilder.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+
+namespace rw {
+namespace {
+const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                   "components", "children", "prefab", "overrides", "comment"};
+bool isObjectKey(std::string_view k) {
+    for (const char* key : kObjectKeys)
+        if (k == key) return true;
+    return false;
+}
+}  // namespace
+
+bool SceneBuilder::fail(const std::string& where, const std::string& what) {
+    if (m_error.empty()) m_error = m_source + ": " + where + ": " + what;
+    return false;
+}
+
+std::string SceneBuilder::objectPathForError(const GameObject& o) const { return "object '" + o.path() + "'"; }
+
+std::shared_ptr<GameObject> SceneBuilder::build(const DataValue& data, GameObject* parent) {
+    auto obj = buildObject(data, parent, 0);
+    if (!obj) return nullptr;
+    if (!parent) m_roots.push_back(obj);
+    return obj;
+}
+
+std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, GameObject* parent, int depth) {
+    if (!data.isObject()) {
+        fail(parent ? objectPathForError(*parent) : "objects", "expected an object, found " +
+                                                                  std::string(data.typeDescription()));
+        return nullptr;
+    }
+    if (depth > 64) {
+        fail(parent ? objectPathForError(*parent) : "objects", "objects nested too deeply");
+        return nullptr;
+    }
+    const DataValue* prefab = data.find("prefab");
+    std::shared_ptr<GameObject> obj;
+    GameObject* savedScope = m_scope;
+
+    if (prefab) {
+        std::string where = parent ? objectPathForError(*parent) : "objects";
+        if (!prefab->isString()) {
+            fail(where, "\"prefab\" must be a prefab name");
+            return nullptr;
+        }
+        const std::string& name = prefab->asString();
+        for (const std::string& p : m_prefabStack)
+            if (p == name) {
+                fail(where, "prefab \"" + name + "\" contains itself");
+                return nullptr;
+            }
+        std::string err;
+        const DataValue* pdata = m_engine.resources().prefabData(name, err);
+        if (!pdata) {
+            fail(where, err);
+            return nullptr;
+        }
+        m_prefabStack.push_back(name);
+        std::string savedSource = m_source;
+        m_source = "prefab " + name;
+        // Paths inside the prefab resolve from the prefab's root.
+        m_prefabRootPending = true;
+        obj = buildObject(*pdata, parent, depth + 1);
+        m_source = savedSource;
+        m_prefabStack.pop_back();
+        if (!obj) return nullptr;
+        m_scope = obj.get();
+    } else {
+        std::string name = "GameObject";
+        if (const DataValue* n = data.find("name")) {
+            if (!n->isString()) {
+                fail(parent ? objectPathForError(*parent) : "objects", "\"name\" must be a string");
+                return nullptr;
+            }
+            name = n->asString();
+        }
+        obj = std::make_shared<GameObject>(m_engine, name);
+        obj->m_building = true;
+        if (parent) {
+            obj->m_parent = parent;
+            obj->m_scene = parent->m_scene;
+            parent->m_children.push_back(obj);
+        }
+        // The root of a prefab file is the scope of the paths inside it.
+        if (m_prefabRootPending) {
+            m_scope = obj.get();
+            m_prefabRootPending = false;
+        }
+    }
+
+    GameObject& o = *obj;
+    if (prefab) {
+        if (const DataValue* n = data.find("name")) {
+            if (!n->isString()) return fail(objectPathForError(o), "\"name\" must be a string"), nullptr;
+            o.setName(n->asString());
+        }
+    }
+    std::string where = objectPathForError(o);
+    for (const auto& [key, value] : data.members())
+        if (!isObjectKey(key)) {
+            fail(where, "unknown key \"" + key + "\"");
+            return nullptr;
+        }
+    if (const DataValue* t = data.find("tag")) {
+        if (!t->isString()) return fail(where, "\"tag\" must be a string"), nullptr;
+        o.setTag(t->asString());
+    }
+    if (const DataValue* l = data.find("layer")) {
+        if (!l->isInt() || l->asInt() < 0 || l->asInt() > 31) return fail(where, "\"layer\" must be 0–31"), nullptr;
+        o.setLayer(static_cast<int>(l->asInt()));
+    }
+    if (const DataValue* a = data.find("active")) {
+        if (!a->isBool()) return fail(where, "\"active\" must be true or false"), nullptr;
+        o.m_activeSelf = a->asBool();
+    }
+    if (!prefab) {
+        if (const DataValue* comps = data.find("components")) {
+            if (!comps->isArray()) return fail(where, "\"components\" must be an array"), nullptr;
+            for (const DataValue& c : comps->items())
+                if (!applyComponent(o, c, where)) return nullptr;
+        }
+    }
+    if (!applyTransform(o, data, where)) return nullptr;
+
+    if (prefab) {
+        if (const DataValue* ov = data.find("overrides")) {
+            if (!ov->isArray()) return fail(where, "\"overrides\" must be an array"), nullptr;
+            for (const DataValue& entry : ov->items()) {
+                if (!entry.isObject()) return fail(where, "each override must be an object"), nullptr;
+                std::string path;
+                if (const DataValue* p = entry.find("path")) path = p->isString() ? p->asString() : "";
+                GameObject* target = path.empty() ? &o : o.findChild(path);
+                if (!target) return fail(where, "override path '" + path + "' not found in the prefab"), nullptr;
+                std::string twhere = objectPathForError(*target);
+                if (const DataValue* a = entry.find("active")) {
+                    if (!a->isBool()) return fail(twhere, "\"active\" must be true or false"), nullptr;
+                    target->m_activeSelf = a->asBool();
+                }
+                const DataValue* typeName = entry.find("type");
+                const DataValue* fields = entry.find("fields");
+                if (!typeName && !fields) continue;
+                if (!typeName || !typeName->isString())
+                    return fail(twhere, "an override with fields needs a \"type\""), nullptr;
+                const TypeInfo* type = Registry::find(typeName->asString());
+                if (!type) return fail(twhere, "unknown component type \"" + typeName->asString() + "\""), nullptr;
+                Component* comp = target->getComponent(*type);
+                if (!comp)
+                    return fail(twhere, "has no component " + typeName->asString() + " to override"), nullptr;
+                if (fields && !applyFields(*target, *comp, *type, *fields, twhere + ", component '" + type->name + "'",
+                                           false))
+                    return nullptr;
+            }
+        }
+    } else if (data.find("overrides")) {
+        return fail(where, "\"overrides\" is only for prefab instances"), nullptr;
+    }
+
+    if (const DataValue* kids = data.find("children")) {
+        if (!kids->isArray()) return fail(where, "\"children\" must be an array"), nullptr;
+        for (const DataValue& k : kids->items())
+            if (!buildObject(k, &o, depth + 1)) return nullptr;
+    }
+    m_scope = savedScope;
+    return obj;
+}
+
+bool SceneBuilder::applyTransform(GameObject& o, const DataValue& data, const std::string& where) {
+    Transform& t = o.transform();
+    if (const DataValue* p = data.find("position")) {
+        Vector3 v;
+        std::string e = FieldTraits<Vector3>::read(*p, v, *this);
+        if (!e.empty()) return fail(where + ", field 'position'", e);
+        t.setLocalPosition(v);
+    }
+    if (const DataValue* r = data.find("rotation")) {
+        Quaternion q;
+        std::string e = FieldTraits<Quaternion>::read(*r, q, *this);
+        if (!e.empty()) return fail(where + ", field 'rotation'", e);
+        t.setLocalRotation(q);
+    }
+    if (const DataValue* s = data.find("scale")) {
+        Vector3 v;
+        std::string e;
+        if (s->isNumber())
+            v = Vector3::one() * static_cast<float>(s->asFloat());
+        else
+            e = FieldTraits<Vector3>::read(*s, v, *this);
+        if (!e.empty()) return fail(where + ", field 'scale'", e);
+        t.setLocalScale(v);
+    }
+    return true;
+}
+
+bool SceneBuilder::applyComponent(GameObject& o, const DataValue& data, const std::string& where) {
+    if (!data.isObject()) return fail(where, "each component must be an object");
+    const DataValue* typeName = data.find("type");
+    if (!typeName || !typeName->isString()) return fail(where, "a component needs a \"type\"");
+    const TypeInfo* type = Registry::find(typeName->asString());
+    if (!type || type->isRecord) return fail(where, "unknown component type \"" + typeName->asString() + "\"");
+    std::string cwhere = where + ", component '" + type->name + "'";
+    if (!type->create) return fail(cwhere, "is abstract and cannot be added");
+    Component* comp = nullptr;
+    const TypeInfo* transformType = Registry::find(typeid(Transform));
+    if (transformType && type->isA(*transformType)) {
+        if (type == transformType) {
+            comp = &o.transform();
+        } else {
+            // A specialised transform (RectTransform) replaces the plain one.
+            auto fresh = type->create();
+            auto asTransform = std::dynamic_pointer_cast<Transform>(fresh);
+            if (!asTransform) return fail(cwhere, "is not a transform");
+            Transform& old = o.transform();
+            asTransform->setLocalPosition(old.localPosition());
+            asTransform->setLocalRotation(old.localRotation());
+            asTransform->setLocalScale(old.localScale());
+            m_engine.releaseComponentLater(o.m_components.front());
+            o.m_components.erase(o.m_components.begin());
+            fresh->m_object = &o;
+            fresh->m_type = type;
+            o.m_components.insert(o.m_components.begin(), fresh);
+            o.m_transform = asTransform;
+            m_engine.registerComponent(*fresh);
+            comp = fresh.get();
+        }
+    } else {
+        auto fresh = type->create();
+        comp = o.attach(std::move(fresh), type);
+    }
+    if (const DataValue* en = data.find("enabled")) {
+        if (!en->isBool()) return fail(cwhere, "\"enabled\" must be true or false");
+        comp->m_enabled = en->asBool();
+    }
+    return applyFields(o, *comp, *type, data, cwhere, true);
+}
+
+bool SceneBuilder::applyFields(GameObject&, Component& c, const TypeInfo& type, const DataValue& fields,
+                               const std::string& where, bool isComponentObject) {
+    if (!fields.isObject()) return fail(where, "fields must be an object");
+    for (const auto& [key, value] : fields.members()) {
+        if (isComponentObject && (key == "type" || key == "enabled" || key == "comment")) continue;
+        const FieldInfo* f = type.findField(key);
+        if (!f) return fail(where, "unknown field '" + key + "'");
+        m_where = where + ", field '" + key + "'";
+        std::string e = f->read(&c, value, *this);
+        if (!e.empty()) return fail(m_where, e);
+    }
+    return true;
+}
+
+void SceneBuilder::resolveObject(const std::string& path, std::function<std::string(GameObject*)> assign) {
+    m_pending.push_back({path, m_scope, m_where, std::move(assign)});
+}
+
+bool SceneBuilder::resolve() {
+    if (failed()) return false;
+    for (Pending& p : m_pending) {
+        GameObject* found = nullptr;
+        if (p.scope) {
+            found = p.scope->findChild(p.path);
+        } else {
+            size_t slash = p.path.find('/');
+            std::string rootName = p.path.substr(0, slash);
+            std::string rest = slash == std::string::npos ? "" : p.path.substr(slash + 1);
+            for (auto& r : m_roots)
+                if (r->name() == rootName) {
+                    found = rest.empty() ? r.get() : r->findChild(rest);
+                    if (found) break;
+                }
+            if (!found && allowEngineLookup) found = m_engine.findIncludingInactive(p.path);
+        }
+        if (!found) return fail(p.where, "no object at path '" + p.path + "'");
+        std::string e = p.assign(found);
+        if (!e.empty()) return fail(p.where, e);
+    }
+    m_pending.clear();
+    return true;
+}
+
+}  // namespace rw

@@ -1,0 +1,75 @@
+#pragma once
+// Builds objects from scene or prefab data:
+//   { "name": "Car", "tag": "Player", "layer": 8, "active": true,
+//     "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],     (local; rotation in Euler degrees)
+//     "components": [ { "type": "Rigidbody", "enabled": true, "mass": 1200 } ],
+//     "children": [ … ] }
+//   { "prefab": "PlayerCar_3", "name": …, "position": …, "active": …,
+//     "overrides": [ { "path": "Body", "type": "MeshRenderer", "fields": { … }, "active": false } ] }
+// A component whose type derives from Transform (RectTransform) becomes the object's transform.
+// Object references are paths: in a scene from a root ("Canvas/HUD/Timer"); inside a prefab relative
+// to the prefab's root ("" or "." is the root itself). Every error names the file, the object path
+// and the field; a build with errors is thrown away whole.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/DataValue.h"
+#include "platform/core/Registry.h"
+
+namespace rw {
+
+class Engine;
+class GameObject;
+
+class SceneBuilder : public FieldContext {
+public:
+    SceneBuilder(Engine& engine, std::string source) : m_engine(engine), m_source(std::move(source)) {}
+
+    /// Builds an object tree (held back from the lifecycle) under `parent` (may be null).
+    /// Returns null on error (see error()).
+    std::shared_ptr<GameObject> build(const DataValue& data, GameObject* parent);
+    /// Resolves every reference; false on error. Call once after the last build().
+    bool resolve();
+    /// The root objects built so far (for path lookups of scene references).
+    const std::vector<std::shared_ptr<GameObject>>& roots() const { return m_roots; }
+    const std::string& error() const { return m_error; }
+    bool failed() const { return !m_error.empty(); }
+
+    void resolveObject(const std::string& path, std::function<std::string(GameObject*)> assign) override;
+    /// Whether paths not found among the built objects may name objects that already exist
+    /// (true for prefabs instantiated at run time; false for a scene that replaces the current one).
+    bool allowEngineLookup = true;
+    /// Builds the top of a prefab file: paths inside resolve from it.
+    void beginPrefab() { m_prefabRootPending = true; }
+
+private:
+    struct Pending {
+        std::string path;
+        GameObject* scope;  // prefab root, or null for scene paths
+        std::string where;  // "object 'A/B', component 'T', field 'f'"
+        std::function<std::string(GameObject*)> assign;
+    };
+
+    std::shared_ptr<GameObject> buildObject(const DataValue& data, GameObject* parent, int depth);
+    bool applyTransform(GameObject& o, const DataValue& data, const std::string& where);
+    bool applyComponent(GameObject& o, const DataValue& data, const std::string& where);
+    bool applyFields(GameObject& o, Component& c, const TypeInfo& type, const DataValue& fields,
+                     const std::string& where, bool isComponentObject);
+    bool fail(const std::string& where, const std::string& what);
+    std::string objectPathForError(const GameObject& o) const;
+
+    Engine& m_engine;
+    std::string m_source;
+    std::string m_error;
+    std::vector<std::shared_ptr<GameObject>> m_roots;
+    std::vector<Pending> m_pending;
+    GameObject* m_scope = nullptr;
+    std::string m_where;
+    std::vector<std::string> m_prefabStack;
+    bool m_prefabRootPending = false;
+};
+
+}  // namespace rw

@@ -1,0 +1,239 @@
+// Lifecycle hooks, activation semantics and the frame order.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+
+using namespace rw;
+
+namespace {
+std::vector<std::string>* g_journal = nullptr;
+
+// Writes every hook it receives into the journal as "name.hook".
+class LcProbe : public Component {
+public:
+    std::string label;
+    void note(const char* hook) {
+        if (g_journal) g_journal->push_back(gameObject().name() + "." + hook);
+    }
+    void onCreate() override { note("create"); }
+    void onEnable() override { note("enable"); }
+    void onStart() override { note("start"); }
+    void onFrame() override { note("frame"); }
+    void onLateFrame() override { note("late"); }
+    void onPhysicsStep() override { note("physics"); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+};
+
+// Creates a new object with a probe during its first frame.
+class LcSpawner : public Component {
+public:
+    void onFrame() override {
+        if (spawned) return;
+        spawned = true;
+        engine().createObject("Spawned")->addComponent<LcProbe>();
+    }
+    bool spawned = false;
+};
+
+// Counts frames; deactivates or destroys a target in its frame.
+class LcKiller : public Component {
+public:
+    GameObject* target = nullptr;
+    bool destroyTarget = false;
+    void onFrame() override {
+        if (!target) return;
+        if (destroyTarget) engine().destroy(target);
+        else target->setActive(false);
+        target = nullptr;
+    }
+};
+
+class FrameOrderSystem : public EngineSystem {
+public:
+    using EngineSystem::EngineSystem;
+    void onInputPhase() override { note("input"); }
+    void onPhysicsWorldStep(double) override { note("world"); }
+    void onTweenPhase() override { note("tweens"); }
+    void onRenderPhase() override { note("render"); }
+    void onEndOfFrame() override { note("endOfFrame"); }
+    static void note(const char* what) {
+        if (g_journal) g_journal->push_back(std::string("system.") + what);
+    }
+};
+
+class LcOrderProbe : public Component {
+public:
+    void onStart() override {
+        ScheduleCall("Due", 0.02f);
+        StartSequence("seq", Seq());
+    }
+    void onFrame() override { FrameOrderSystem::note("frame"); }
+    void onLateFrame() override { FrameOrderSystem::note("late"); }
+    void onPhysicsStep() override { FrameOrderSystem::note("physics"); }
+    void Due() { FrameOrderSystem::note("call"); }
+    TimedSequence Seq() {
+        co_await NextFrame();
+        FrameOrderSystem::note("sequence");
+        co_await EndOfFrame();
+        FrameOrderSystem::note("sequenceEnd");
+    }
+};
+}  // namespace
+
+RW_COMPONENT(LcProbe) { r.field("label", &LcProbe::label); }
+RW_COMPONENT(LcSpawner) {}
+RW_COMPONENT(LcKiller) {}
+RW_COMPONENT(LcOrderProbe) { r.op("Due", &LcOrderProbe::Due); }
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_journal = &journal; }
+    void TearDown() override { g_journal = nullptr; }
+    std::vector<std::string> take() { return std::exchange(journal, {}); }
+    std::vector<std::string> journal;
+};
+
+TEST_F(LifecycleTest, HooksRunInOrderFromCreationToDestruction) {
+    Engine e;
+    GameObject* o = e.createObject("A");
+    o->addComponent<LcProbe>();
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.create", "A.enable"}));
+    e.frame(0.02);  // exactly one physics step, before the start phase: not yet started, so no physics hook
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.start", "A.frame", "A.late"}));
+    e.frame(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.physics", "A.frame", "A.late"}));
+    e.destroy(o);
+    EXPECT_TRUE(take().empty()) << "destruction waits for the end of the frame";
+    e.frame(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.physics", "A.frame", "A.late", "A.disable", "A.destroy"}));
+}
+
+TEST_F(LifecycleTest, CreateWaitsForFirstActivationAndStartForEveryCreateOfTheScene) {
+    Engine e;
+    DataValue scene;
+    std::string err;
+    ASSERT_TRUE(DataValue::parseJson(R"({"objects": [
+        {"name": "P", "components": [{"type": "LcProbe"}], "children": [
+            {"name": "C", "components": [{"type": "LcProbe"}]}]},
+        {"name": "Off", "active": false, "components": [{"type": "LcProbe"}]}]})", scene, err));
+    ASSERT_TRUE(e.scenes().loadSceneFromData("T", scene, &err)) << err;
+    EXPECT_EQ(take(), (std::vector<std::string>{"P.create", "P.enable", "C.create", "C.enable"}));
+    e.frame(1.0 / 60);
+    EXPECT_EQ(take(), (std::vector<std::string>{"P.start", "C.start", "P.frame", "C.frame", "P.late", "C.late"}));
+
+    GameObject* off = e.findIncludingInactive("Off");
+    ASSERT_NE(off, nullptr);
+    off->setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Off.create", "Off.enable"}));
+    off->setActive(false);
+    off->setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Off.disable", "Off.enable"})) << "create runs only once";
+}
+
+TEST_F(LifecycleTest, NestedActivationFollowsTheParent) {
+    Engine e;
+    GameObject* parent = e.createObject("P");
+    GameObject* child = e.createObject("C", parent);
+    child->addComponent<LcProbe>();
+    take();
+    child->setActive(false);
+    parent->setActive(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"C.disable"}));
+    child->setActive(true);
+    EXPECT_TRUE(take().empty()) << "a child under an inactive parent stays inactive";
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"C.enable"}));
+
+    auto* probe = child->getComponent<LcProbe>();
+    probe->setEnabled(false);
+    parent->setActive(false);
+    parent->setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"C.disable"})) << "a disabled component gets no enable";
+    probe->setEnabled(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"C.enable"}));
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedDuringAFrameStartBeforeTheirFirstFrame) {
+    Engine e;
+    e.createObject("S")->addComponent<LcSpawner>();
+    e.frame(1.0 / 60);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Spawned.create", "Spawned.enable"}))
+        << "a component made during onFrame does not get onFrame in the same pass";
+    e.frame(1.0 / 60);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Spawned.start", "Spawned.frame", "Spawned.late"}));
+}
+
+TEST_F(LifecycleTest, DeactivationAndDestructionDuringAPassAreSafe) {
+    Engine e;
+    GameObject* victim = e.createObject("V");
+    victim->addComponent<LcProbe>();
+    GameObject* killer = e.createObject("K");
+    killer->addComponent<LcKiller>()->target = victim;
+    e.frame(1.0 / 60);
+    // The killer runs before the victim's onFrame in this pass? Creation order: V first, so V gets its frame.
+    auto j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "V.disable"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "V.late"), 0) << "an object deactivated mid-frame gets no later hooks";
+
+    GameObject* victim2 = e.createObject("W");
+    victim2->addComponent<LcProbe>();
+    auto* k = killer->getComponent<LcKiller>();
+    k->target = victim2;
+    k->destroyTarget = true;
+    e.frame(1.0 / 60);
+    e.frame(1.0 / 60);
+    j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "W.destroy"), 1);
+    EXPECT_EQ(e.findIncludingInactive("W"), nullptr);
+}
+
+TEST_F(LifecycleTest, FrameOrderIsFixed) {
+    Engine e;
+    e.system<FrameOrderSystem>();
+    e.createObject("O")->addComponent<LcOrderProbe>();
+    e.frame(0.02);  // frame 1: starts, schedules; physics step runs before start so no component physics
+    take();
+    e.frame(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"system.input", "system.physics", "system.world", "system.frame",
+                                                "system.call", "system.sequence", "system.tweens", "system.late",
+                                                "system.render", "system.sequenceEnd", "system.endOfFrame"}));
+}
+
+TEST_F(LifecycleTest, FindByNameAndPathAndComponentQueries) {
+    Engine e;
+    GameObject* canvas = e.createObject("Canvas");
+    GameObject* hud = e.createObject("HUD", canvas);
+    GameObject* timer = e.createObject("Timer", hud);
+    timer->addComponent<LcProbe>();
+    EXPECT_EQ(e.find("Canvas/HUD/Timer"), timer);
+    EXPECT_EQ(e.find("Timer"), timer);
+    EXPECT_EQ(timer->path(), "Canvas/HUD/Timer");
+    EXPECT_EQ(canvas->getComponentInChildren<LcProbe>(), timer->getComponent<LcProbe>());
+    EXPECT_EQ(timer->getComponentInParent<LcProbe>(), timer->getComponent<LcProbe>());
+    EXPECT_EQ(canvas->getComponent<LcProbe>(), nullptr);
+    hud->setActive(false);
+    EXPECT_EQ(e.find("Canvas/HUD/Timer"), nullptr) << "find sees active objects only";
+    EXPECT_EQ(e.findIncludingInactive("Canvas/HUD/Timer"), timer);
+    EXPECT_EQ(canvas->getComponentInChildren<LcProbe>(), nullptr);
+    EXPECT_NE(canvas->getComponentInChildren<LcProbe>(true), nullptr);
+}
+
+TEST_F(LifecycleTest, AComponentThatThrowsIsLoggedAndTheFrameGoesOn) {
+    struct Thrower : Component {
+        void onFrame() override { throw std::runtime_error("boom"); }
+    };
+    Engine e;
+    LogCapture log;
+    e.createObject("Bad")->addComponent<Thrower>();
+    e.createObject("Good")->addComponent<LcProbe>();
+    take();
+    e.frame(1.0 / 60);
+    EXPECT_TRUE(log.contains("[Bad]"));
+    EXPECT_TRUE(log.contains("boom"));
+    auto j = take();
+    EXPECT_NE(std::find(j.begin(), j.end(), "Good.frame"), j.end());
+}
