@@ -1,0 +1,177 @@
+#include "game/ads/AdManager.h"
+
+#include "game/frontend/MenuManager_New.h"
+#include "game/hud/UIInputHandler.h"
+#include "game/levelplay/GameManager.h"
+#include "game/screens/LevelFailTween.h"
+#include "game/state/Progress.h"
+#include "game/state/StaticVariables.h"
+#include "platform/core/Engine.h"
+#include "platform/services/AdService.h"
+#include "platform/services/LinkService.h"
+#include "platform/store/SettingsStore.h"
+
+AdManager* AdManager::_instance = nullptr;
+
+AdManager* AdManager::Instance(rw::Engine& engine) {
+    if (!_instance) _instance = engine.findObjectOfType<AdManager>();
+    return _instance;
+}
+
+AdManager* AdManager::Instance() {
+    rw::Engine* e = rw::Engine::current();
+    return e ? Instance(*e) : _instance;
+}
+
+rw::AdService& AdManager::ads() { return engine().system<rw::AdService>(); }
+
+void AdManager::onCreate() {
+    if (_instance && _instance != this) {
+        engine().destroy(&gameObject());  // one per process: a second splash visit drops its copy
+        return;
+    }
+    _instance = this;
+    engine().dontDestroyOnLoad(&gameObject());
+    rw::SettingsStore& store = Progress::store(engine());
+    if (store.GetInt(Progress::kSessionCount) == 0) store.SetInt(Progress::kSessionCount, 0);
+    if (store.GetInt(Progress::kRateClick) == 0) store.SetInt(Progress::kRateClick, 0);
+    store.SetInt(Progress::kSessionCount, store.GetInt(Progress::kSessionCount) + 1);
+    Showmainad = true;
+    ads().onRewardEarned = [] {
+        if (AdManager* m = AdManager::Instance()) m->OnRewardedEarned();
+    };
+}
+
+void AdManager::onDestroy() {
+    if (_instance == this) {
+        _instance = nullptr;
+        if (auto* service = engine().findSystem<rw::AdService>()) service->onRewardEarned = nullptr;
+    }
+}
+
+void AdManager::ShowInterstitial() {
+    if (!Showmainad) return;
+    ads().showInterstitial();
+    StartSequence("RequestInterstitial", RequestInterstitial());
+    Showmainad = false;
+    logError("Show Ad");
+}
+
+rw::TimedSequence AdManager::RequestInterstitial() {
+    co_await rw::Wait(15.0f);
+    Showmainad = true;
+    ads().requestInterstitial();
+}
+
+void AdManager::ShowRewarded() {
+    // Whoever asks for a video sets its kind right after; a kind left from a video that was closed
+    // early must not be paid by this one.
+    rewardType = 0;
+    ads().showRewarded();
+    ads().requestRewarded();
+}
+
+void AdManager::ShowBanner() { ads().requestBanner(); }
+void AdManager::HideBanner() { ads().destroyBanner(); }
+
+void AdManager::OnRewardedEarned() {
+    if (rewardType == 10) {
+        if (Welcomebackpoup) Welcomebackpoup->setActive(false);
+        Progress::addCoins(engine(), 2500);
+        rewardType = 0;
+        CallMenu();
+    }
+    switch (rewardType) {
+        case 3:
+            // Unlocking the car in view belongs to the car-selection screen.
+            logError("the car-unlock reward has no car-selection screen here; dropped");
+            rewardType = 0;
+            break;
+        case 2:
+            rewardType = 0;
+            if (GameManager::staticscript) GameManager::staticscript->Skiplevel();
+            else logError("the skip-level reward has no level here; dropped");
+            break;
+        case 1:
+            Progress::addCoins(engine(), 2500);
+            rewardType = 0;
+            break;
+        default: break;
+    }
+    if (LevelFailTween* popup = LevelFailTween::staticscript; popup && popup->lfpage) {
+        popup->lfpage = false;
+        if (GameManager::staticscript) {
+            GameManager::staticscript->checkLevelFailVideo = true;
+            GameManager::staticscript->RewardVideoAndGo();
+        }
+    }
+    if (UIInputHandler* router = UIInputHandler::mee; router && router->UIhandpage) {
+        router->UIhandpage = false;
+        MenuManager_New::AddCoins(1000);
+    }
+}
+
+void AdManager::callbonus() {
+    int sessions = Progress::store(engine()).GetInt(Progress::kSessionCount);
+    if (sessions == 1 && Welcomepopup) Welcomepopup->setActive(true);
+    if (sessions > 1 && Welcomebackpoup) Welcomebackpoup->setActive(true);
+}
+
+void AdManager::welcomeclaim() {
+    if (Welcomepopup) Welcomepopup->setActive(false);
+    Progress::addCoins(engine(), 1000);
+    CallMenu();
+}
+
+void AdManager::welcomebackclaim() {
+    if (Welcomebackpoup) Welcomebackpoup->setActive(false);
+    Progress::addCoins(engine(), 1500);
+    ShowInterstitial();
+    CallMenu();
+}
+
+void AdManager::welcomebackvideo() {
+    ShowRewarded();
+    rewardType = 10;
+}
+
+void AdManager::CallMenu() {
+    if (loadingimage) loadingimage->setActive(true);
+    StartSequence("Callmenuafterloading", Callmenuafterloading());
+}
+
+rw::TimedSequence AdManager::Callmenuafterloading() {
+    co_await rw::Wait(2.0f);
+    if (loadingimage) loadingimage->setActive(false);  // the manager survives the load; its picture must not
+    engine().scenes().loadScene(1);
+}
+
+void AdManager::RateUS() {
+    engine().system<rw::LinkService>().open("market://details?id=" + PackageName);
+    Progress::store(engine()).SetInt(Progress::kRateClick, 1);
+}
+
+void AdManager::ShowMoregames() { engine().system<rw::LinkService>().open(MoreGamesLink); }
+
+RW_COMPONENT(AdManager) {
+    r.field("PackageName", &AdManager::PackageName)
+        .field("MoreGamesLink", &AdManager::MoreGamesLink)
+        .field("rewardType", &AdManager::rewardType)
+        .field("Showmainad", &AdManager::Showmainad)
+        .field("Ratepopup", &AdManager::Ratepopup)
+        .field("Welcomepopup", &AdManager::Welcomepopup)
+        .field("Welcomebackpoup", &AdManager::Welcomebackpoup)
+        .field("loadingimage", &AdManager::loadingimage)
+        .op("ShowInterstitial", &AdManager::ShowInterstitial)
+        .op("ShowRewarded", &AdManager::ShowRewarded)
+        .op("ShowBanner", &AdManager::ShowBanner)
+        .op("HideBanner", &AdManager::HideBanner)
+        .op("OnRewardedEarned", &AdManager::OnRewardedEarned)
+        .op("callbonus", &AdManager::callbonus)
+        .op("welcomeclaim", &AdManager::welcomeclaim)
+        .op("welcomebackclaim", &AdManager::welcomebackclaim)
+        .op("welcomebackvideo", &AdManager::welcomebackvideo)
+        .op("CallMenu", &AdManager::CallMenu)
+        .op("RateUS", &AdManager::RateUS)
+        .op("ShowMoregames", &AdManager::ShowMoregames);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The game's single door to the advertising service: paces interstitials (at most one shown per 15 s
+// of game time), pays rewarded videos by what the player asked for, counts launches and runs the
+// welcome and welcome-back pop-ups. Lives for the whole process (created in the splash scene).
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/TimedSequence.h"
+
+namespace rw {
+class AdService;
+}
+
+class AdManager : public rw::Component {
+public:
+    /// The live advert manager; when none is stored, searches the loaded scenes once and stores it.
+    static AdManager* Instance(rw::Engine& engine);
+    static AdManager* Instance();
+
+    std::string PackageName = "com.rampway.game";        ///< the app's id in the store (rating link)
+    std::string MoreGamesLink = "market://search?q=pub:Rampway";  ///< the developer's page
+    int rewardType = 0;        ///< what the next paid rewarded video grants (1 coins, 2 skip, 3 car, 10 welcome back)
+    bool Showmainad = true;    ///< an interstitial may be shown
+    rw::GameObject* Ratepopup = nullptr;
+    rw::GameObject* Welcomepopup = nullptr;
+    rw::GameObject* Welcomebackpoup = nullptr;
+    rw::GameObject* loadingimage = nullptr;
+
+    void onCreate() override;
+    void onDestroy() override;
+
+    void ShowInterstitial();
+    void ShowRewarded();
+    void ShowBanner();
+    void HideBanner();
+    void OnRewardedEarned();
+    void callbonus();
+    void welcomeclaim();
+    void welcomebackclaim();
+    void welcomebackvideo();
+    void CallMenu();
+    void RateUS();
+    void ShowMoregames();
+
+private:
+    rw::TimedSequence RequestInterstitial();
+    rw::TimedSequence Callmenuafterloading();
+    rw::AdService& ads();
+
+    static AdManager* _instance;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Activates the selected level's object when enabled and hands it to the level controller when the
+// scene starts running.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+
+class LevelManager : public rw::Component {
+public:
+    static LevelManager* staticscript;
+
+    std::vector<rw::GameObject*> mg_levelDataArray;  ///< level objects; index = level number - 1
+    int mi_levelSelected = 0;                        ///< not used
+    bool mb_istestLevel = false;                     ///< not used
+
+    void onEnable() override;
+    void onStart() override;
+    void onDisable() override;
+    void ActivateLevel();
+    void SendLevelData();
+
+    /// The level object of the selected level (level 1 when the selection is out of range).
+    rw::GameObject* selectedLevelObject();
+};

@@ -1,0 +1,29 @@
+#include "game/state/Progress.h"
+
+#include "game/state/StaticVariables.h"
+#include "platform/core/Engine.h"
+#include "platform/store/SettingsStore.h"
+
+namespace Progress {
+
+rw::SettingsStore& store(rw::Engine& engine) { return engine.system<rw::SettingsStore>(); }
+
+int addCoins(rw::Engine& engine, int amount) {
+    rw::SettingsStore& s = store(engine);
+    int total = s.GetInt(StaticVariables::sv_iprefMoneyEarned) + amount;
+    s.SetInt(StaticVariables::sv_iprefMoneyEarned, total);
+    return total;
+}
+
+int coins(rw::Engine& engine) { return store(engine).GetInt(StaticVariables::sv_iprefMoneyEarned); }
+
+void raiseUnlockedLevel(rw::Engine& engine, int level) {
+    rw::SettingsStore& s = store(engine);
+    if (s.GetInt(StaticVariables::sv_iprefLevels) <= level) s.SetInt(StaticVariables::sv_iprefLevels, level);
+}
+
+int unlockedLevel(rw::Engine& engine) { return store(engine).GetInt(StaticVariables::sv_iprefLevels); }
+
+int levelStars(rw::Engine& engine, int level) { return store(engine).GetInt(StaticVariables::levelStarsKey(level)); }
+
+}  // namespace Progress

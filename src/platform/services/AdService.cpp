@@ -1,0 +1,91 @@
+#include "platform/services/AdService.h"
+
+#include "platform/core/Engine.h"
+
+namespace rw {
+
+AdService::AdService(Engine& engine) : EngineSystem(engine) {}
+
+void AdService::requestBanner() {
+    m_calls.push_back("banner");
+    m_bannerRequested = true;  // shows when loaded, in the next frame
+}
+
+void AdService::destroyBanner() {
+    m_calls.push_back("destroyBanner");
+    m_bannerRequested = false;
+    m_bannerVisible = false;
+}
+
+void AdService::showInterstitial() {
+    m_calls.push_back("interstitial");
+    if (!m_interstitialLoaded || m_showing != Showing::Nothing) return;
+    m_interstitialLoaded = false;
+    m_showing = Showing::Interstitial;
+    m_shownAt = engine().time().unscaledTimeExact();
+    ++m_interstitialsShown;
+}
+
+void AdService::requestInterstitial() {
+    m_calls.push_back("loadInterstitial");
+    m_interstitialLoaded = true;
+}
+
+void AdService::showRewarded() {
+    m_calls.push_back("rewarded");
+    if (!m_rewardedLoaded) return;
+    if (m_showing == Showing::Interstitial) finish(false);  // the video the player asked for wins
+    if (m_showing != Showing::Nothing) return;
+    m_rewardedLoaded = false;
+    m_showing = Showing::Rewarded;
+    m_shownAt = engine().time().unscaledTimeExact();
+    ++m_rewardedShown;
+}
+
+void AdService::requestRewarded() {
+    m_calls.push_back("loadRewarded");
+    m_rewardedLoaded = true;
+}
+
+double AdService::secondsLeft() const {
+    double length = m_showing == Showing::Rewarded ? kRewardedSeconds : kInterstitialSeconds;
+    if (m_showing == Showing::Nothing) return 0;
+    double left = length - (engine().time().unscaledTimeExact() - m_shownAt);
+    return left > 0 ? left : 0;
+}
+
+bool AdService::canClose() const {
+    if (m_showing == Showing::Rewarded) return true;
+    if (m_showing == Showing::Interstitial)
+        return engine().time().unscaledTimeExact() - m_shownAt >= kInterstitialClosableAfter;
+    return false;
+}
+
+bool AdService::closeShowing() {
+    if (!canClose()) return false;
+    finish(false);  // closed before the end: a rewarded video earns nothing
+    return true;
+}
+
+void AdService::finish(bool earned) {
+    if (m_showing == Showing::Rewarded && earned) {
+        ++m_rewardsEarned;
+        m_rewardPending = true;
+    }
+    m_showing = Showing::Nothing;
+}
+
+void AdService::onInputPhase() {
+    if (m_bannerRequested && !m_bannerVisible) m_bannerVisible = true;
+    if (m_showing != Showing::Nothing && secondsLeft() <= 0) finish(m_showing == Showing::Rewarded);
+    if (m_rewardPending) {
+        m_rewardPending = false;
+        try {
+            if (onRewardEarned) onRewardEarned();
+        } catch (const std::exception& e) {
+            Log::error("the rewarded-video handler failed: {}", e.what());
+        }
+    }
+}
+
+}  // namespace rw
