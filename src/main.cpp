@@ -1,3 +1,4 @@
+#include "game/GameStartup.h"
 #include "platform/app/Application.h"
 
-int main(int argc, char** argv) { return rw::runApplication(argc, argv); }
+int main(int argc, char** argv) { return rw::runApplication(argc, argv, game::startupHooks()); }

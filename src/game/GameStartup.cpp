@@ -1,0 +1,28 @@
+#include "game/GameStartup.h"
+
+#include "game/state/StaticVariables.h"
+#include "platform/core/Engine.h"
+
+namespace game {
+
+rw::AppHooks startupHooks() {
+    rw::AppHooks hooks;
+    hooks.beforeFirstScene = [](rw::Engine& engine, const rw::AppOptions& options, std::string& error) {
+        if ((options.level >= 0 || options.car >= 0) && options.scene.empty()) {
+            error = "--level and --car need --scene (for example --scene Game_Theme_1)";
+            return false;
+        }
+        if (options.level >= 0) StaticVariables::sv_ilevelSelected = options.level;
+        if (options.car >= 0) StaticVariables::sv_iselectedCar = options.car;
+        // The splash scene makes the advert manager, which outlives every scene; a scene started
+        // directly gets it first, so that it behaves as in the full flow.
+        if (!options.scene.empty() && options.scene != "Splash" && !engine.resources().instantiate("AdManager")) {
+            error = "cannot create the advert manager (assets/prefabs/AdManager.json)";
+            return false;
+        }
+        return true;
+    };
+    return hooks;
+}
+
+}  // namespace game
