@@ -17,6 +17,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/AutoFollowCamera.h"
 #include "platform/vehicle/CarCameraRig.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -151,26 +152,25 @@ void GameManager::SetLevelData(rw::GameObject* _levelDataObject) {
 }
 
 void GameManager::applySky(skyBoxSky sky) {
-    rw::RenderSettings* settings = rw::RenderSettings::current(engine());
-    if (!settings) return;
+    rw::RenderSettings& settings = rw::RenderSettings::current(engine());
     switch (sky) {
-        case skyBoxSky::sunny: settings->setSkybox(sunnySkyBox); break;
-        case skyBoxSky::sunny2: settings->setSkybox(sunnySkyBox_2); break;
-        case skyBoxSky::skybox_1: settings->setSkybox(skybox_1); break;
-        case skyBoxSky::skybox_2: settings->setSkybox(skybox_2); break;
-        case skyBoxSky::skybox_3: settings->setSkybox(skybox_3); break;
-        case skyBoxSky::skybox_4: settings->setSkybox(skybox_4); break;
+        case skyBoxSky::sunny: settings.skybox = sunnySkyBox; break;
+        case skyBoxSky::sunny2: settings.skybox = sunnySkyBox_2; break;
+        case skyBoxSky::skybox_1: settings.skybox = skybox_1; break;
+        case skyBoxSky::skybox_2: settings.skybox = skybox_2; break;
+        case skyBoxSky::skybox_3: settings.skybox = skybox_3; break;
+        case skyBoxSky::skybox_4: settings.skybox = skybox_4; break;
         case skyBoxSky::rainy: {
-            settings->setSkybox(rainySkyBox);
-            settings->ambientSkyColor = rw::Color(0, 0, 0, 0);
+            settings.skybox = rainySkyBox;
+            settings.ambientSkyColor = rw::Color(0, 0, 0, 0);
             // The rain belongs to the rainy sky: the first child of the main camera.
             if (rw::Camera* cam = rw::Camera::main(engine()))
                 if (rw::Transform* child = cam->transform().getChild(0)) child->gameObject().setActive(true);
             break;
         }
         case skyBoxSky::night:
-            settings->setSkybox(nightSkyBox);
-            settings->ambientSkyColor = rw::Color(0, 0.2f, 0.3f, 0);
+            settings.skybox = nightSkyBox;
+            settings.ambientSkyColor = rw::Color(0, 0.2f, 0.3f, 0);
             break;
     }
 }

@@ -10,6 +10,7 @@
 #include "game/state/StaticVariables.h"
 #include "platform/core/Component.h"
 #include "platform/core/TimedSequence.h"
+#include "platform/render/Material.h"
 
 namespace rw {
 class Text;
@@ -42,9 +43,8 @@ public:
     rw::Rigidbody* currentTrailerBody = nullptr;
     rw::GameObject* watchVideoToContinueText = nullptr;
     rw::GameObject* cameraPivot = nullptr;      ///< held level while the camera is frozen
-    // Sky materials by name, one per skyBoxSky value.
-    std::string sunnySkyBox = "sunny", sunnySkyBox_2 = "sunny2", rainySkyBox = "rainy", nightSkyBox = "night";
-    std::string skybox_1 = "dusk", skybox_2 = "dawn", skybox_3 = "overcast", skybox_4 = "desert";
+    // Sky materials, one per skyBoxSky value (scene data names them, e.g. "Sky_Night").
+    rw::MaterialPtr sunnySkyBox, sunnySkyBox_2, rainySkyBox, nightSkyBox, skybox_1, skybox_2, skybox_3, skybox_4;
     bool resetCam = false;
     LevelData* script_levelData = nullptr;
     rw::VehicleController* currentCarController = nullptr;
