@@ -1,0 +1,69 @@
+#pragma once
+// A piece of sound: 16-bit PCM, mono or stereo, at its own sample rate. Loaded from a WAV or Ogg
+// Vorbis file, built from samples, or generated on first use (the procedural sound set), and
+// shared by every source that plays it. A clip never changes once made.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace rw {
+
+class AudioClip {
+public:
+    /// Makes the interleaved samples of a generated clip.
+    using Generator = std::function<std::vector<int16_t>()>;
+
+    /// A clip of ready samples: interleaved, `channels` 1 or 2.
+    AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+    /// A clip whose `frames` frames are made by `generate` the first time the samples are needed
+    /// (its length is known before). A generator giving another size is padded with silence or cut.
+    AudioClip(std::string name, int sampleRate, int channels, size_t frames, Generator generate);
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    /// A clip from float samples (−1 … 1, interleaved); values beyond full scale are clamped.
+    static std::shared_ptr<AudioClip> fromFloat(std::string name, int sampleRate, int channels,
+                                                std::span<const float> interleaved);
+    /// Loads a .wav or .ogg file; nullptr with the reason in `error`.
+    static std::shared_ptr<AudioClip> load(const std::string& path, std::string& error);
+    /// Decodes a RIFF WAVE file (PCM 8/16/24/32-bit or float 32/64-bit, 1 or 2 channels).
+    static std::shared_ptr<AudioClip> decodeWav(std::string name, std::span<const uint8_t> bytes, std::string& error);
+    /// Decodes an Ogg Vorbis file (1 or 2 channels).
+    static std::shared_ptr<AudioClip> decodeOgg(std::string name, std::span<const uint8_t> bytes, std::string& error);
+
+    /// The clip as a 16-bit PCM WAV file.
+    std::vector<uint8_t> encodeWav() const;
+    bool saveWav(const std::string& path, std::string& error) const;
+
+    const std::string& name() const { return m_name; }
+    int sampleRate() const { return m_sampleRate; }
+    int channels() const { return m_channels; }
+    size_t frames() const { return m_frames; }
+    /// Length in seconds at pitch 1.
+    double length() const { return static_cast<double>(m_frames) / m_sampleRate; }
+    /// Interleaved samples; a generated clip makes them now if this is the first use.
+    const std::vector<int16_t>& samples() const;
+    /// One sample as −1 … 1.
+    float sample(size_t frame, int channel = 0) const;
+    /// True once the samples exist (always, for a clip that is not generated).
+    bool samplesReady() const;
+
+private:
+    std::string m_name;
+    int m_sampleRate;
+    int m_channels;
+    size_t m_frames;
+    mutable std::vector<int16_t> m_samples;
+    Generator m_generate;
+    mutable std::once_flag m_once;
+    mutable bool m_ready = false;
+    mutable std::mutex m_readyMutex;
+};
+
+}  // namespace rw

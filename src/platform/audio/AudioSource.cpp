@@ -1,0 +1,102 @@
+#include "platform/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+
+namespace rw {
+
+RW_COMPONENT(AudioSource) {
+    r.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .field("playOnCreate", &AudioSource::playOnCreate)
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
+        .op("Play", &AudioSource::Play)
+        .op("Stop", &AudioSource::Stop)
+        .op("Pause", &AudioSource::Pause)
+        .op("UnPause", &AudioSource::UnPause);
+}
+
+bool AudioSource::resolveClip() {
+    if (m_clipSetDirectly) return m_clip != nullptr;
+    if (m_clip && m_resolvedName == clip) return true;
+    m_resolvedName = clip;
+    m_clip = clip.empty() ? nullptr : m_system->clip(clip);
+    return m_clip != nullptr;
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled()) {
+        // As a disabled speaker would: nothing plays. Said once per source, not every call.
+        if (!m_warnedInactive) logInfo("AudioSource.Play ignored: the source is not active and enabled");
+        m_warnedInactive = true;
+        return;
+    }
+    if (!m_system) m_system = &engine().system<AudioSystem>();
+    if (!resolveClip()) {
+        m_state = State::Stopped;
+        return;
+    }
+    m_system->sourcePlay(*this);
+}
+
+void AudioSource::Stop() {
+    if (m_system) m_system->sourceStop(*this);
+    m_state = State::Stopped;
+    m_virtualTime = 0.0;
+}
+
+void AudioSource::Pause() {
+    if (m_system && m_state == State::Playing && isPlaying()) m_system->sourcePause(*this);
+}
+
+void AudioSource::UnPause() {
+    if (m_system && m_state == State::Paused) m_system->sourceResume(*this);
+}
+
+bool AudioSource::isPlaying() const { return m_system && m_system->sourceIsPlaying(*this); }
+bool AudioSource::isPaused() const { return m_system && m_system->sourceIsPaused(*this); }
+double AudioSource::time() const { return m_system ? m_system->sourceTime(*this) : 0.0; }
+
+void AudioSource::setClip(std::shared_ptr<const AudioClip> c) {
+    if (m_state != State::Stopped) Stop();
+    m_clip = std::move(c);
+    m_clipSetDirectly = m_clip != nullptr;
+    m_resolvedName = m_clip ? m_clip->name() : std::string();
+    if (m_clip) clip = m_clip->name();
+}
+
+void AudioSource::setVolume(float v) {
+    volume = v;
+    if (m_system && m_state != State::Stopped) m_system->sourceUpdate(*this);
+}
+
+void AudioSource::setPitch(float p) {
+    pitch = p;
+    if (m_system && m_state != State::Stopped) m_system->sourceUpdate(*this);
+}
+
+void AudioSource::setLoop(bool on) {
+    loop = on;
+    if (m_system && m_state != State::Stopped) m_system->sourceUpdate(*this);
+}
+
+void AudioSource::onEnable() {
+    m_warnedInactive = false;
+    if (playOnCreate) Play();
+}
+
+void AudioSource::onDisable() { Stop(); }
+
+void AudioSource::onDestroy() {
+    if (m_system) m_system->sourceRelease(*this);
+    m_system = nullptr;
+}
+
+}  // namespace rw

@@ -1,0 +1,426 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundSet.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+
+namespace rw {
+
+namespace {
+
+bool endsWithNoCase(std::string_view s, std::string_view suffix) {
+    if (s.size() < suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i]) return false;
+    return true;
+}
+
+/// A clip path from data must stay inside the assets folder: relative, no "..", a sound file.
+bool safeAssetPath(std::string_view path, std::string& why) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find(':') != std::string_view::npos) {
+        why = "clip paths are relative to the assets folder";
+        return false;
+    }
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") {
+            why = "clip paths may not leave the assets folder";
+            return false;
+        }
+        start = end + 1;
+    }
+    if (!endsWithNoCase(path, ".wav") && !endsWithNoCase(path, ".ogg")) {
+        why = "no sound of the sound set has this name, and it is not a .wav or .ogg file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- the OpenAL side --------------------------------------------------------------------------
+
+struct AudioSystem::Backend {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+    bool voiceLimitReported = false;
+    struct Buffer {
+        ALuint name = 0;
+        std::shared_ptr<const AudioClip> clip;  // keeps the clip (and so the key) alive
+    };
+    std::map<const AudioClip*, Buffer> buffers;
+
+    ~Backend() {
+        if (context) {
+            bind();
+            for (auto& [clip, b] : buffers) alDeleteBuffers(1, &b.name);
+            buffers.clear();
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context);
+        }
+        if (device) alcCloseDevice(device);
+    }
+
+    // OpenAL's current context is per process: every engine makes its own current before a call.
+    void bind() const {
+        if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+    }
+
+    bool finishContext(const ALCint* attributes) {
+        context = alcCreateContext(device, attributes);
+        if (!context) return false;
+        bind();
+        // Our own gain does the distance fade; OpenAL only pans (see place()).
+        alDistanceModel(AL_NONE);
+        alDopplerFactor(0.0f);
+        return true;
+    }
+
+    bool openDevice(std::string& why) {
+        device = alcOpenDevice(nullptr);
+        if (!device) {
+            why = "no sound device could be opened";
+            return false;
+        }
+        const ALCint attributes[] = {0};
+        if (!finishContext(attributes)) {
+            why = "the sound device refused a context";
+            return false;
+        }
+        return true;
+    }
+
+    bool openLoopback(int rate, std::string& why) {
+        if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
+            why = "OpenAL has no loopback device";
+            return false;
+        }
+        auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (!openLoop || !renderSamples) {
+            why = "OpenAL has no loopback device";
+            return false;
+        }
+        device = openLoop(nullptr);
+        if (!device) {
+            why = "the loopback device could not be opened";
+            return false;
+        }
+        // Plain stereo float frames: no limiter, no HRTF, so tests see the mix itself.
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                     ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+        if (!finishContext(attributes)) {
+            why = "the loopback device refused a stereo float context";
+            return false;
+        }
+        return true;
+    }
+
+    ALuint buffer(const std::shared_ptr<const AudioClip>& clip) {
+        auto it = buffers.find(clip.get());
+        if (it != buffers.end()) return it->second.name;
+        const std::vector<int16_t>& samples = clip->samples();
+        ALuint name = 0;
+        alGetError();
+        alGenBuffers(1, &name);
+        if (alGetError() != AL_NO_ERROR) return 0;
+        alBufferData(name, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
+                     static_cast<ALsizei>(samples.size() * sizeof(int16_t)), clip->sampleRate());
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &name);
+            return 0;
+        }
+        buffers[clip.get()] = {name, clip};
+        return name;
+    }
+};
+
+// ---- the system ---------------------------------------------------------------------------------
+
+AudioSystem::AudioSystem(Engine& engine)
+    : AudioSystem(engine, engine.config().headless ? AudioOutput::None : AudioOutput::Device) {}
+
+AudioSystem::AudioSystem(Engine& engine, AudioOutput output, int loopbackRate)
+    : EngineSystem(engine), m_loopbackRate(loopbackRate > 0 ? loopbackRate : 44100) {
+    open(output);
+}
+
+AudioSystem::~AudioSystem() {
+    // Sources that outlive the system (held elsewhere) forget it rather than reach a dead one.
+    if (m_backend) m_backend->bind();
+    for (AudioSource* s : m_sources) {
+        if (m_backend && s->m_voice) {
+            ALuint v = s->m_voice;
+            alSourceStop(v);
+            alDeleteSources(1, &v);
+        }
+        s->m_voice = 0;
+        s->m_system = nullptr;
+        s->m_registered = false;
+    }
+    m_sources.clear();
+    m_backend.reset();
+}
+
+void AudioSystem::open(AudioOutput output) {
+    m_output = AudioOutput::None;
+    if (output == AudioOutput::None) return;
+    auto backend = std::make_unique<Backend>();
+    std::string why;
+    bool ok = output == AudioOutput::Device ? backend->openDevice(why) : backend->openLoopback(m_loopbackRate, why);
+    if (!ok) {
+        Log::info("Audio: {}; sound is silent (sources still play and stop in time)", why);
+        return;
+    }
+    m_backend = std::move(backend);
+    m_output = output;
+    applyListenerVolume();
+}
+
+void AudioSystem::setListenerVolume(float volume) {
+    m_listenerVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    applyListenerVolume();
+}
+
+void AudioSystem::applyListenerVolume() {
+    if (!m_backend) return;
+    m_backend->bind();
+    alListenerf(AL_GAIN, m_listenerVolume);
+}
+
+std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name) {
+    auto it = m_clips.find(name);
+    if (it != m_clips.end()) return it->second;
+    std::shared_ptr<const AudioClip> found = SoundSet::clip(name);
+    if (!found) {
+        std::string why;
+        if (safeAssetPath(name, why)) {
+            std::string error;
+            found = AudioClip::load(engine().config().assetsDir + "/" + std::string(name), error);
+            if (!found) Log::error("Audio clip \"{}\": {}", name, error);
+        } else {
+            Log::error("Audio clip \"{}\": {}", name, why);
+        }
+    }
+    m_clips.emplace(std::string(name), found);  // a failure is remembered too: one error line per name
+    return found;
+}
+
+void AudioSystem::addClip(std::shared_ptr<const AudioClip> c) {
+    if (!c) return;
+    std::string name = c->name();
+    m_clips[name] = std::move(c);
+}
+
+bool AudioSystem::renderLoopback(float* out, int frames) {
+    if (m_output != AudioOutput::Loopback || !m_backend || frames <= 0) return false;
+    m_backend->bind();
+    m_backend->renderSamples(m_backend->device, out, frames);
+    return true;
+}
+
+void AudioSystem::registerSource(AudioSource& source) {
+    if (source.m_registered) return;
+    m_sources.push_back(&source);
+    source.m_registered = true;
+}
+
+void AudioSystem::sourcePlay(AudioSource& source) {
+    registerSource(source);
+    source.m_state = AudioSource::State::Playing;
+    source.m_virtualTime = 0.0;
+    if (!m_backend) return;
+    m_backend->bind();
+    if (!source.m_voice) {
+        ALuint v = 0;
+        alGetError();
+        alGenSources(1, &v);
+        if (alGetError() != AL_NO_ERROR || !v) {
+            // Out of voices: the source keeps time silently, as without a device.
+            if (!m_backend->voiceLimitReported) Log::error("Audio: out of voices; further sources play silently");
+            m_backend->voiceLimitReported = true;
+            return;
+        }
+        source.m_voice = v;
+        alSourcei(v, AL_SOURCE_RELATIVE, AL_TRUE);
+    }
+    ALuint v = source.m_voice;
+    ALuint buffer = m_backend->buffer(source.m_clip);
+    // Restart, never layer: stop (rewinding) first, then play the clip from its start.
+    alSourceStop(v);
+    ALint current = 0;
+    alGetSourcei(v, AL_BUFFER, &current);
+    if (static_cast<ALuint>(current) != buffer) alSourcei(v, AL_BUFFER, static_cast<ALint>(buffer));
+    sourceUpdate(source);
+    alSourceRewind(v);
+    alSourcePlay(v);
+}
+
+void AudioSystem::sourceStop(AudioSource& source) {
+    source.m_state = AudioSource::State::Stopped;
+    source.m_virtualTime = 0.0;
+    if (m_backend && source.m_voice) {
+        m_backend->bind();
+        alSourceStop(source.m_voice);
+    }
+}
+
+void AudioSystem::sourcePause(AudioSource& source) {
+    source.m_state = AudioSource::State::Paused;
+    if (m_backend && source.m_voice) {
+        m_backend->bind();
+        alSourcePause(source.m_voice);
+    }
+}
+
+void AudioSystem::sourceResume(AudioSource& source) {
+    source.m_state = AudioSource::State::Playing;
+    if (m_backend && source.m_voice) {
+        m_backend->bind();
+        sourceUpdate(source);
+        alSourcePlay(source.m_voice);
+    }
+}
+
+void AudioSystem::sourceRelease(AudioSource& source) {
+    if (m_backend && source.m_voice) {
+        m_backend->bind();
+        ALuint v = source.m_voice;
+        alSourceStop(v);
+        alDeleteSources(1, &v);
+    }
+    source.m_voice = 0;
+    source.m_state = AudioSource::State::Stopped;
+    if (source.m_registered) {
+        auto it = std::find(m_sources.begin(), m_sources.end(), &source);
+        if (it != m_sources.end()) m_sources.erase(it);
+        source.m_registered = false;
+    }
+}
+
+void AudioSystem::sourceUpdate(AudioSource& source) {
+    if (!m_backend || !source.m_voice) return;
+    m_backend->bind();
+    ALuint v = source.m_voice;
+    float volume = std::isfinite(source.volume) ? std::clamp(source.volume, 0.0f, 1.0f) : 0.0f;
+    float pitch = std::isfinite(source.pitch) ? std::clamp(source.pitch, 0.01f, 8.0f) : 1.0f;
+    float blend = std::isfinite(source.spatialBlend) ? std::clamp(source.spatialBlend, 0.0f, 1.0f) : 0.0f;
+    Vector3 direction;
+    float gain = volume;
+    if (blend > 0.0f) {
+        // Where the source is as the listener hears it: x right, y up, z ahead.
+        Vector3 offset = source.transform().position();
+        Quaternion facing;
+        if (AudioListener* l = activeListener()) {
+            offset = offset - l->transform().position();
+            facing = l->transform().rotation();
+        }
+        Vector3 local = facing.inverse() * offset;
+        float distance = local.magnitude();
+        float minD = std::max(source.minDistance, 1e-3f);
+        float maxD = std::max(source.maxDistance, minD);
+        float fade = distance <= minD ? 1.0f : minD / std::min(distance, maxD);
+        gain = volume * ((1.0f - blend) + blend * fade);
+        if (distance > 1e-4f) direction = local / distance;
+    }
+    alSourcef(v, AL_GAIN, gain);
+    alSourcef(v, AL_PITCH, pitch);
+    alSourcei(v, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+    // Only the direction pans (OpenAL makes no distance fade here). A blend below 1 draws the
+    // direction towards straight ahead, which sounds like a 2D source; OpenAL is right-handed
+    // with −Z ahead, where our Z is ahead.
+    Vector3 heard = Vector3::lerp(Vector3::forward(), direction, blend);
+    if (blend > 0.0f && direction.sqrMagnitude() > 0.0f && heard.sqrMagnitude() > 1e-6f) {
+        heard = heard.normalized();
+        alSource3f(v, AL_POSITION, heard.x, heard.y, -heard.z);
+    } else {
+        alSource3f(v, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+bool AudioSystem::sourceIsPlaying(const AudioSource& source) const {
+    if (source.m_state != AudioSource::State::Playing) return false;
+    if (m_backend && source.m_voice) {
+        m_backend->bind();
+        ALint state = AL_STOPPED;
+        alGetSourcei(source.m_voice, AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING;
+    }
+    return true;
+}
+
+bool AudioSystem::sourceIsPaused(const AudioSource& source) const {
+    return source.m_state == AudioSource::State::Paused;
+}
+
+double AudioSystem::sourceTime(const AudioSource& source) const {
+    if (source.m_state == AudioSource::State::Stopped) return 0.0;
+    if (m_backend && source.m_voice) {
+        m_backend->bind();
+        ALint state = AL_STOPPED;
+        alGetSourcei(source.m_voice, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED || state == AL_INITIAL) return 0.0;
+        ALfloat seconds = 0.0f;
+        alGetSourcef(source.m_voice, AL_SEC_OFFSET, &seconds);
+        return seconds;
+    }
+    return source.m_virtualTime;
+}
+
+void AudioSystem::listenerEnabled(AudioListener& listener) {
+    listenerDisabled(listener);
+    m_listeners.push_back(&listener);
+}
+
+void AudioSystem::listenerDisabled(AudioListener& listener) {
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), &listener), m_listeners.end());
+}
+
+void AudioSystem::onInputPhase() {
+    // Sources without a voice keep time by the frame's unscaled delta.
+    double dt = engine().time().unscaledDeltaTime();
+    for (AudioSource* s : m_sources) {
+        if (s->m_voice || s->m_state != AudioSource::State::Playing || !s->m_clip) continue;
+        double length = s->m_clip->length();
+        float pitch = std::isfinite(s->pitch) ? std::clamp(s->pitch, 0.01f, 8.0f) : 1.0f;
+        s->m_virtualTime += dt * pitch;
+        if (s->m_virtualTime < length) continue;
+        if (s->loop && length > 0.0) {
+            s->m_virtualTime = std::fmod(s->m_virtualTime, length);
+        } else {
+            s->m_state = AudioSource::State::Stopped;
+            s->m_virtualTime = 0.0;
+        }
+    }
+}
+
+void AudioSystem::onEndOfFrame() {
+    if (!m_backend) return;
+    // Follow the objects: volume, pitch, loop and place of every sounding voice; notice the
+    // one-shots that have ended.
+    for (AudioSource* s : m_sources) {
+        if (!s->m_voice || s->m_state == AudioSource::State::Stopped) continue;
+        if (s->m_state == AudioSource::State::Playing && !sourceIsPlaying(*s)) {
+            s->m_state = AudioSource::State::Stopped;
+            continue;
+        }
+        sourceUpdate(*s);
+    }
+}
+
+}  // namespace rw

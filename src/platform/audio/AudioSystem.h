@@ -1,0 +1,101 @@
+#pragma once
+// The engine's sound: owns the OpenAL device and context of one Engine, the clips its sources
+// have asked for, the global listener volume, and the voices of the playing sources.
+//
+// Outputs:
+//   Device    the default sound device (a windowed engine). When no device can be opened the
+//             system falls back to None with one log line.
+//   Loopback  OpenAL Soft's loopback device: nothing reaches a speaker, and renderLoopback()
+//             mixes the next frames into a buffer (tests).
+//   None      headless: no OpenAL at all. Everything still works silently and reports its state
+//             truthfully: a playing source advances through its clip in unscaled engine time
+//             (the frame deltas the engine is stepped with) times its pitch, and stops at the end
+//             of a one-shot clip; a looping one keeps playing.
+//
+// A source's 3D position is relative to the active AudioListener (the most recently enabled
+// one, normally on the main camera); with none, the listener sits at the origin facing +Z.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/EngineSystem.h"
+
+namespace rw {
+
+class AudioListener;
+class AudioSource;
+
+enum class AudioOutput { None, Device, Loopback };
+
+class AudioSystem : public EngineSystem {
+public:
+    /// The default sound device for a windowed engine, None for a headless one.
+    explicit AudioSystem(Engine& engine);
+    /// A chosen output; `loopbackRate` is the loopback device's frame rate (stereo float frames).
+    AudioSystem(Engine& engine, AudioOutput output, int loopbackRate = 44100);
+    ~AudioSystem() override;
+
+    /// The output really in use (None when a device was asked for but could not be opened).
+    AudioOutput output() const { return m_output; }
+    bool hasOutput() const { return m_output != AudioOutput::None; }
+
+    /// The global listener volume 0–1: scales every sound at once (0 mutes).
+    float listenerVolume() const { return m_listenerVolume; }
+    void setListenerVolume(float volume);
+
+    /// A clip by name: a sound of the SoundSet ("crash"), a clip added with addClip, or a WAV or
+    /// Ogg file under the assets folder ("sounds/horn.wav"). nullptr (with one error line per
+    /// name) when there is none; the answer is cached either way.
+    std::shared_ptr<const AudioClip> clip(std::string_view name);
+    /// Makes a clip available by its name to this engine's sources (generated or test clips).
+    void addClip(std::shared_ptr<const AudioClip> clip);
+
+    /// Loopback output only: mixes the next `frames` stereo frames (interleaved floats, 2 per
+    /// frame) into `out`. False (and `out` untouched) for the other outputs.
+    bool renderLoopback(float* out, int frames);
+    int loopbackRate() const { return m_loopbackRate; }
+
+    /// The listener that 3D sources are heard from, or nullptr.
+    AudioListener* activeListener() const { return m_listeners.empty() ? nullptr : m_listeners.back(); }
+
+    /// Sources with a voice (those that have played), for tests and the inspector.
+    size_t voiceCount() const { return m_sources.size(); }
+
+    // --- used by AudioSource and AudioListener
+    void sourcePlay(AudioSource& source);
+    void sourceStop(AudioSource& source);
+    void sourcePause(AudioSource& source);
+    void sourceResume(AudioSource& source);
+    void sourceRelease(AudioSource& source);
+    /// Pushes volume, pitch, loop and position to the voice now.
+    void sourceUpdate(AudioSource& source);
+    bool sourceIsPlaying(const AudioSource& source) const;
+    bool sourceIsPaused(const AudioSource& source) const;
+    double sourceTime(const AudioSource& source) const;
+    void listenerEnabled(AudioListener& listener);
+    void listenerDisabled(AudioListener& listener);
+
+    void onInputPhase() override;
+    void onEndOfFrame() override;
+
+private:
+    struct Backend;
+    void open(AudioOutput output);
+    void registerSource(AudioSource& source);
+    void applyListenerVolume();
+
+    AudioOutput m_output = AudioOutput::None;
+    int m_loopbackRate = 44100;
+    float m_listenerVolume = 1.0f;
+    std::unique_ptr<Backend> m_backend;
+    std::vector<AudioSource*> m_sources;
+    std::vector<AudioListener*> m_listeners;
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;
+};
+
+}  // namespace rw

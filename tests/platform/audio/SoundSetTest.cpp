@@ -1,0 +1,111 @@
+// The generated sound set: every sound has the length it promises, stays clear of full scale,
+// is not silent, loops without a seam where it should, and comes out the same every time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/audio/SoundSet.h"
+
+using namespace rw;
+
+namespace {
+
+class SoundSetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SoundSet::generateAll(); }
+};
+
+TEST_F(SoundSetTest, TheGameFindsEverySoundItPlays) {
+    const char* needed[] = {"music_menu",  "music_gameplay_1", "music_gameplay_2", "screen_level_selection",
+                            "screen_car_selection", "ui_click", "ui_next_car", "ui_next_level_page",
+                            "crash", "prefail_alarm", "level_fail", "level_win", "engine_loop",
+                            "tyre_skid", "explosion", "helicopter_loop", "plane_loop"};
+    std::set<std::string_view> names;
+    for (const SoundInfo& i : SoundSet::catalogue()) EXPECT_TRUE(names.insert(i.name).second) << "twice: " << i.name;
+    for (const char* n : needed) EXPECT_TRUE(names.count(n)) << n;
+    EXPECT_EQ(SoundSet::clip("no_such_sound"), nullptr);
+    EXPECT_EQ(SoundSet::frames("no_such_sound"), 0u);
+}
+
+TEST_F(SoundSetTest, EverySoundHasItsLengthAndLevelWithoutClipping) {
+    for (const SoundInfo& info : SoundSet::catalogue()) {
+        SCOPED_TRACE(std::string(info.name));
+        auto clip = SoundSet::clip(info.name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->sampleRate(), SoundSet::kSampleRate);
+        EXPECT_EQ(clip->channels(), info.channels);
+        EXPECT_EQ(clip->frames(), SoundSet::frames(info.name));
+        const std::vector<int16_t>& s = clip->samples();
+        ASSERT_EQ(s.size(), clip->frames() * static_cast<size_t>(info.channels));
+
+        double seconds = clip->length();
+        if (info.name.starts_with("music_")) {
+            EXPECT_GE(seconds, 30.0);
+            EXPECT_LE(seconds, 60.0);
+        } else if (info.name.starts_with("ui_")) {
+            EXPECT_LE(seconds, 0.5) << "a click is short";
+        } else {
+            EXPECT_GE(seconds, 0.5);
+            EXPECT_LE(seconds, 4.0);
+        }
+
+        int peak = 0;
+        int railRun = 0, longestRail = 0;
+        double sum = 0;
+        for (int16_t v : s) {
+            int a = std::abs(static_cast<int>(v));
+            peak = std::max(peak, a);
+            railRun = a >= 32700 ? railRun + 1 : 0;
+            longestRail = std::max(longestRail, railRun);
+            sum += static_cast<double>(v) * v;
+        }
+        double rms = std::sqrt(sum / static_cast<double>(s.size())) / 32768.0;
+        EXPECT_LE(peak, static_cast<int>(0.9 * 32768)) << "headroom below full scale";
+        EXPECT_EQ(longestRail, 0) << "clipped";
+        EXPECT_GT(rms, 0.03) << "audible";
+    }
+}
+
+// At the loop point the wave goes on as it does everywhere else: the step from the last frame
+// to the first is no bigger than the biggest steps inside the loop.
+TEST_F(SoundSetTest, LoopsJoinWithoutASeam) {
+    for (const SoundInfo& info : SoundSet::catalogue()) {
+        if (!info.loops) continue;
+        SCOPED_TRACE(std::string(info.name));
+        auto clip = SoundSet::clip(info.name);
+        size_t frames = clip->frames();
+        for (int c = 0; c < info.channels; ++c) {
+            std::vector<float> steps;
+            steps.reserve(frames);
+            for (size_t f = 1; f < frames; ++f) steps.push_back(std::fabs(clip->sample(f, c) - clip->sample(f - 1, c)));
+            std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 999 / 1000), steps.end());
+            float large = steps[steps.size() * 999 / 1000];
+            float seam = std::fabs(clip->sample(0, c) - clip->sample(frames - 1, c));
+            EXPECT_LE(seam, large) << "channel " << c;
+        }
+    }
+}
+
+TEST_F(SoundSetTest, RenderingIsDeterministic) {
+    // A fresh render (every sound, on worker threads) equals the cached clips made earlier.
+    std::vector<std::vector<float>> fresh = SoundSet::renderAll();
+    auto catalogue = SoundSet::catalogue();
+    ASSERT_EQ(fresh.size(), catalogue.size());
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        SCOPED_TRACE(std::string(catalogue[i].name));
+        const std::vector<int16_t>& cached = SoundSet::clip(catalogue[i].name)->samples();
+        ASSERT_EQ(fresh[i].size(), cached.size());
+        size_t differing = 0;
+        for (size_t k = 0; k < cached.size(); ++k) {
+            float v = std::clamp(fresh[i][k], -1.0f, 1.0f) * 32767.0f;
+            int16_t pcm = static_cast<int16_t>(v + (v >= 0.0f ? 0.5f : -0.5f));
+            if (pcm != cached[k]) ++differing;
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+    EXPECT_EQ(SoundSet::clip("crash"), SoundSet::clip("crash")) << "one shared clip";
+}
+
+}  // namespace
