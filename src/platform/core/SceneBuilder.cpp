@@ -69,7 +69,8 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, Gam
         m_source = savedSource;
         m_prefabStack.pop_back();
         if (!obj) return nullptr;
-        m_scope = obj.get();
+        // What the instance itself writes (overrides, extra children) is data of the outer file, so
+        // its paths resolve in the outer file's scope (m_scope is that scope again here).
     } else {
         std::string name = "GameObject";
         if (const DataValue* n = data.find("name")) {
@@ -140,6 +141,17 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, Gam
                 if (const DataValue* a = entry.find("active")) {
                     if (!a->isBool()) return fail(twhere, "\"active\" must be true or false"), nullptr;
                     target->m_activeSelf = a->asBool();
+                }
+                // Components and children the instance adds to the prefab's objects.
+                if (const DataValue* add = entry.find("components")) {
+                    if (!add->isArray()) return fail(twhere, "\"components\" must be an array"), nullptr;
+                    for (const DataValue& c : add->items())
+                        if (!applyComponent(*target, c, twhere)) return nullptr;
+                }
+                if (const DataValue* kids = entry.find("children")) {
+                    if (!kids->isArray()) return fail(twhere, "\"children\" must be an array"), nullptr;
+                    for (const DataValue& k : kids->items())
+                        if (!buildObject(k, target, depth + 1)) return nullptr;
                 }
                 const DataValue* typeName = entry.find("type");
                 const DataValue* fields = entry.find("fields");

@@ -5,7 +5,8 @@
 //     "components": [ { "type": "Rigidbody", "enabled": true, "mass": 1200 } ],
 //     "children": [ … ] }
 //   { "prefab": "PlayerCar_3", "name": …, "position": …, "active": …,
-//     "overrides": [ { "path": "Body", "type": "MeshRenderer", "fields": { … }, "active": false } ] }
+//     "overrides": [ { "path": "Body", "type": "MeshRenderer", "fields": { … }, "active": false },
+//                    { "path": "Pivot", "components": [ { "type": "…" } ], "children": [ … ] } ] }
 // A component whose type derives from Transform (RectTransform) becomes the object's transform.
 // Object references are paths: in a scene from a root ("Canvas/HUD/Timer"); inside a prefab relative
 // to the prefab's root ("" or "." is the root itself). Every error names the file, the object path

@@ -1,6 +1,7 @@
 #include "platform/services/AdService.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
 
 namespace rw {
 
@@ -75,7 +76,15 @@ void AdService::finish(bool earned) {
     m_showing = Showing::Nothing;
 }
 
+void AdService::ensureOverlay() {
+    if (m_overlayTried) return;
+    m_overlayTried = true;
+    if (!engine().resources().prefabExists("AdOverlay")) return;  // tests and tools without the game's assets
+    if (GameObject* overlay = engine().resources().instantiate("AdOverlay")) engine().dontDestroyOnLoad(overlay);
+}
+
 void AdService::onInputPhase() {
+    if (m_bannerRequested || m_showing != Showing::Nothing) ensureOverlay();
     if (m_bannerRequested && !m_bannerVisible) m_bannerVisible = true;
     if (m_showing != Showing::Nothing && secondsLeft() <= 0) finish(m_showing == Showing::Rewarded);
     if (m_rewardPending) {

@@ -60,6 +60,7 @@ public:
 
 private:
     void finish(bool earned);
+    void ensureOverlay();
 
     Showing m_showing = Showing::Nothing;
     double m_shownAt = 0;
@@ -70,6 +71,7 @@ private:
     int m_interstitialsShown = 0, m_rewardedShown = 0, m_rewardsEarned = 0;
     bool m_rewardPending = false;
     std::vector<std::string> m_calls;
+    bool m_overlayTried = false;
 };
 
 }  // namespace rw

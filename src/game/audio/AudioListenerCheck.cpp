@@ -1,0 +1,8 @@
+#include "game/audio/AudioListenerCheck.h"
+
+#include "platform/audio/AudioListener.h"
+#include "game/state/StaticVariables.h"
+
+void AudioListenerCheck::onEnable() { rw::AudioListener::setVolume(engine(), StaticVariables::sv_bsound ? 0.0f : 1.0f); }
+
+RW_COMPONENT(AudioListenerCheck) {}

@@ -1,0 +1,110 @@
+"""The splash, loading and (until the front end is built) placeholder menu scenes, and the advert
+manager's prefab with its launch pop-ups."""
+
+from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, WHITE, bind, button, fullscreen, image, node, route, text)
+
+
+def ui_camera(color):
+    return {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -10],
+            "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": color},
+                           {"type": "AudioListener"}, {"type": "AudioListenerCheck"}]}
+
+
+def logo(size=120):
+    return node("Logo", "center", (900, 200), (0, 120), [], [
+        node("Title", "center", (900, 160), (0, 0), [text("RAMPWAY", size, ACCENT, outlineDistance=[3, -3])]),
+        node("Sub", "center", (900, 60), (0, -100), [text("stunt driving", 40, WHITE)])])
+
+
+def splash_scene():
+    return {"objects": [
+        ui_camera([0.05, 0.07, 0.12, 1]),
+        {"prefab": "AdManager"},
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": 1}],
+         "children": [fullscreen("SplashImage", [0.09, 0.12, 0.2, 1], hit=True, children=[logo()])]},
+        {"name": "Splash", "components": [{"type": "XMLMenu", "splashimage": "Canvas/SplashImage"}]},
+    ]}
+
+
+def loading_scene():
+    bar = node("Bar", "bottom", (800, 34), (0, 130), [image([0, 0, 0, 0.5], "RoundedRect")], [
+        node("Fill", "stretch", comps=[image(ACCENT, "RoundedRect", imageType="Filled", fillMethod="Horizontal",
+                                             fillAmount=0)])])
+    return {"objects": [
+        ui_camera([0.05, 0.07, 0.12, 1]),
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": 1}],
+         "children": [fullscreen("Backdrop", [0.08, 0.1, 0.16, 1], children=[logo(100)]), bar,
+                      node("Caption", "bottom", (600, 60), (0, 190), [text("", 34)])]},
+        {"name": "Loader", "components": [{"type": "LoadingPage", "_progressBar": "Canvas/Bar/Fill",
+                                           "_LoadingText": "Canvas/Caption"}]},
+    ]}
+
+
+def placeholder_menu(name, title):
+    buttons = []
+    for i, lvl in enumerate((1, 2, 3)):
+        buttons.append(button(f"Level{lvl}", "center", (240, 90), (-270 + i * 270, -120),
+                              [bind("Menu", "QuickPlay", "PlayLevel", lvl)], f"Level {lvl}", "Play", GREEN))
+    return {"objects": [
+        ui_camera([0.07, 0.09, 0.15, 1]),
+        {"name": "Menu", "components": [{"type": "QuickPlay"}]},
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": 1}],
+         "children": [fullscreen("Backdrop", [0.08, 0.1, 0.16, 1], children=[logo(110)]),
+                      node("Heading", "center", (800, 60), (0, -30), [text(title, 34)])] + buttons},
+    ]}
+
+
+def popup(name, title, body, buttons, active=False):
+    panel = node("Panel", "center", (620, 420), (0, 0), [image(DARK, "RoundedRect")], [
+        node("Title", "top", (580, 80), (0, -60), [text(title, 50, GOLD)]),
+        node("Coin", "center", (110, 110), (0, 40), [image(WHITE, "Coin")]),
+        node("Body", "center", (560, 60), (0, -50), [text(body, 30, wrap=True)])] + buttons)
+    return fullscreen(name, [0, 0, 0, 0.6], children=[panel], active=active)
+
+
+def admanager_prefab():
+    a = "AdManager/Canvas"
+    return {"name": "AdManager", "components": [
+        {"type": "AdManager", "Welcomepopup": f"Canvas/Welcomepopup", "Welcomebackpoup": f"Canvas/Welcomebackpoup",
+         "loadingimage": f"Canvas/Loading", "Ratepopup": f"Canvas/Ratepopup"}],
+        "children": [{"name": "Canvas", "components": [{"type": "RectTransform"},
+                                                       {"type": "Canvas", "matchWidthOrHeight": 1, "sortingOrder": 50}],
+                      "children": [
+                          popup("Welcomepopup", "WELCOME!", "Here are 1000 coins to start your career.",
+                                [button("Claim", "bottom", (240, 84), (0, 70), [bind(".", "AdManager", "welcomeclaim")],
+                                        "Claim", "Coin", GREEN)]),
+                          popup("Welcomebackpoup", "WELCOME BACK!", "Claim 1500 coins, or watch a video for 2500.",
+                                [button("Claim", "bottom", (220, 84), (-125, 70),
+                                        [bind(".", "AdManager", "welcomebackclaim")], "Claim", "Coin", GREEN),
+                                 button("Video", "bottom", (220, 84), (125, 70),
+                                        [bind(".", "AdManager", "welcomebackvideo")], "2500", "Video", ACCENT)]),
+                          popup("Ratepopup", "ENJOYING RAMPWAY?", "Tell us with a rating!",
+                                [button("Rate", "bottom", (220, 84), (0, 70), [bind(".", "AdManager", "RateUS")],
+                                        "Rate", "Star", GREEN)]),
+                          fullscreen("Loading", [0.08, 0.1, 0.16, 1], active=False, children=[
+                              node("Caption", "center", (600, 80), (0, 0), [text("Loading...", 48)])]),
+                      ]}]}
+
+
+def adoverlay_prefab():
+    """The house adverts: a banner strip, an interstitial and a rewarded video, drawn above everything."""
+    banner = node("Banner", "bottom", (728, 70), (0, 38), [image([0.1, 0.12, 0.2, 0.92], "RoundedRect")], [
+        node("Icon", "left", (52, 52), (40, 0), [image(WHITE, "Cart")]),
+        node("Text", "center", (600, 60), (30, 0), [text("RAMPWAY PRO — 15 cars, 0 adverts!", 28, GOLD)])],
+        active=False)
+    inter = fullscreen("Interstitial", [0.05, 0.06, 0.1, 0.97], active=False, children=[
+        node("Title", "center", (1000, 140), (0, 120), [text("TRY  RAMPWAY  TRUCKS", 84, ACCENT)]),
+        node("Body", "center", (900, 70), (0, 10), [text("Haul trailers over the craziest ramps. Free!", 36)]),
+        node("Badge", "center", (180, 180), (0, -160), [image(WHITE, "Medal")])])
+    rewarded = fullscreen("Rewarded", [0.02, 0.02, 0.04, 0.98], active=False, children=[
+        node("Spinner", "center", (220, 220), (0, 60), [image(ACCENT, "Ring")]),
+        node("Play", "center", (110, 110), (0, 60), [image(WHITE, "Video")]),
+        node("Title", "center", (900, 80), (0, -120), [text("Your reward is on its way…", 44)])])
+    countdown = node("Countdown", "top", (420, 70), (0, -60), [text("", 40, GOLD)])
+    close = button("Close", "topright", (90, 90), (-70, -70), [bind(".", "AdOverlay", "Close")], label="X", color=[0.9, 0.2, 0.2, 1],
+                   sprite="Circle", label_size=40, active=False)
+    return {"name": "AdOverlay", "components": [
+        {"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": 1, "sortingOrder": 100},
+        {"type": "AdOverlay", "banner": "Banner", "interstitial": "Interstitial", "rewarded": "Rewarded",
+         "closeButton": "Close", "countdown": "Countdown"}],
+        "children": [banner, inter, rewarded, countdown, close]}

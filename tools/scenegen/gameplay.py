@@ -1,0 +1,211 @@
+"""The gameplay scene of theme 1: managers, camera rig, light, ground, the levels and the screens."""
+
+from levels import build_levels
+from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, RED, WHITE, bind, button, fullscreen, image, node, route, text)
+
+SKIES = {"sunnySkyBox": "Sky_Sunny", "sunnySkyBox_2": "Sky_Sunny2", "rainySkyBox": "Sky_Rainy",
+         "nightSkyBox": "Sky_Night", "skybox_1": "Sky_Dusk", "skybox_2": "Sky_Dawn", "skybox_3": "Sky_Overcast",
+         "skybox_4": "Sky_Desert"}
+
+C = "Canvas"
+
+
+def sound_sources():
+    clips = [("audio_menu", "MenuMusic", True), ("audio_btn", "ButtonClick", False),
+             ("audio_levelSelection", "LevelSelection", False), ("audio_carSelection", "CarSelection", False),
+             ("audio_levelFail", "LevelFail", False), ("audio_levelWin", "LevelWin", False),
+             ("audio_inGame", "GameplayMusic", True), ("audio_nextCarClick", "NextCarClick", False),
+             ("audio_pregameFail", "Crash", False), ("audio_nextLevelSet", "NextLevelClick", False)]
+    children = [{"name": field, "components": [{"type": "AudioSource", "clip": clip, "loop": loop,
+                                                 "volume": 0.55 if loop else 0.9, "playOnCreate": False}]}
+                for field, clip, loop in clips]
+    refs = {field: f"Managers/Sounds/{field}" for field, _, _ in clips}
+    return {"name": "Sounds", "children": children}, refs
+
+
+def managers():
+    sounds, refs = sound_sources()
+    gm = {"type": "GameManager", "mtext_timer": f"{C}/PlayArea/TimerPanel/Timer", "fadeImage": f"{C}/FadeImage",
+          "helpImage": f"{C}/HelpImage", "fadeImageRetry": f"{C}/FadeImageRetry",
+          "checkPointText": f"{C}/CheckPoint", "handHelp": f"{C}/HandHelp", "mg_preLevelFailUI": f"{C}/PreFail",
+          "Watch_Video": f"{C}/PreFail/Panel/WatchVideo",
+          "watchVideoToContinueText": f"{C}/PreFail/Panel/Caption",
+          "cameraPivot": "Car Camera Rig/Pivot", "mg_playerCarArrayTrailer": []}
+    gm.update(SKIES)
+    return {"name": "Managers", "components": [
+        gm,
+        {"type": "LevelManager", "mg_levelDataArray": ["Levels/Level1", "Levels/Level2", "Levels/Level3"]},
+        {"type": "SavePointHandler"},
+        {"type": "UIHandler", "mg_playArea": f"{C}/PlayArea", "mg_levelFailUI": f"{C}/LevelFail",
+         "mg_levelCompleteUI": f"{C}/LevelComplete", "mg_pauseUI": f"{C}/Pause", "mg_parkBetterUI": f"{C}/Warning",
+         "mtext_warningText": f"{C}/Warning/Text", "mtext_cashEarned": f"{C}/LevelComplete/Panel/Award/Value",
+         "mtext_playerMoney": f"{C}/LevelComplete/Panel/Balance/Value",
+         "totalScoreTxt": f"{C}/LevelFail/Panel/Balance/Value"},
+        {"type": "UIInputHandler"},
+        {"type": "TutorialHandler", "mg_tutorialPage": f"{C}/Tutorial", "mg_btnOk": f"{C}/Tutorial/Panel/Ok",
+         "mtext_instructions": f"{C}/Tutorial/Panel/Text", "mImg_finger1": f"{C}/Tutorial/Finger1",
+         "mImg_finger2": f"{C}/Tutorial/Finger2", "mImg_finger3": f"{C}/Tutorial/Finger3",
+         "mImg_finger4": f"{C}/Tutorial/Finger4", "mg_btnP": f"{C}/PlayArea/PauseButton",
+         "mg_btnControl": f"{C}/PlayArea/ControlSwitch", "mg_tutorialAlpha": f"{C}/TutorialDim",
+         "tutorialPannel": f"{C}/Tutorial"},
+        dict({"type": "SoundManager"}, **refs),
+        {"type": "AutoSwitchControls"},
+    ], "children": [sounds]}
+
+
+def play_area():
+    timer = node("TimerPanel", "top", (250, 78), (0, -52), [image(DARK, "RoundedRect")], [
+        node("Clock", "left", (44, 44), (34, 0), [image(ACCENT, "Settings")]),
+        node("Timer", "center", (170, 70), (22, 0), [text("1:30", 46)])])
+    pause = button("PauseButton", "topright", (92, 92), (-70, -62), [route("Pause")], icon="Pause", color=DARK,
+                   sprite="Circle")
+    switch = button("ControlSwitch", "topleft", (92, 92), (70, -62),
+                    [bind("Managers", "AutoSwitchControls", "AutoChange")], icon="Settings", color=DARK,
+                    sprite="Circle")
+    region = node("TouchRegion", "stretch", comps=[image([1, 1, 1, 0], "White", hit=True), {"type": "TouchRegion"}])
+    return node("PlayArea", "stretch", comps=[], children=[region, {"prefab": "VehicleTouchControls"}, timer, pause,
+                                                           switch])
+
+
+def stars_row(name, pos):
+    return node(name, "top", (360, 110), pos, [], [
+        node("Star1", "center", (96, 96), (-112, -6), [image(GOLD, "Star")]),
+        node("Star2", "center", (116, 116), (0, 6), [image(GOLD, "Star")]),
+        node("Star3", "center", (96, 96), (112, -6), [image(GOLD, "Star")])])
+
+
+def value_row(name, label, pos, icon="Coin"):
+    return node(name, "center", (460, 60), pos, [image([0, 0, 0, 0.35], "RoundedRect")], [
+        node("Label", "left", (220, 56), (120, 0), [text(label, 28, align="MiddleLeft")]),
+        node("Icon", "right", (44, 44), (-190, 0), [image(WHITE, icon)]),
+        node("Value", "right", (160, 56), (-90, 0), [text("0", 32, GOLD, align="MiddleRight")])])
+
+
+def level_complete():
+    panel = node("Panel", "center", (640, 560), (0, 0), [image(DARK, "RoundedRect")], [
+        node("Title", "top", (600, 80), (0, -60), [text("LEVEL COMPLETE!", 52, GOLD)]),
+        stars_row("Stars", (0, -160)),
+        value_row("Award", "Coins earned", (0, 20)),
+        value_row("Balance", "Balance", (0, -50)),
+        button("Next", "bottom", (190, 84), (200, 70), [route("Next")], "Next", "Next", GREEN),
+        button("Home", "bottom", (190, 84), (0, 70), [route("Home")], "Home", "Home", BLUE),
+        button("DoubleCoins", "bottom", (250, 70), (-150, 160), [route("Video200")], "2× coins", "Video", ACCENT,
+               label_size=26),
+        button("WatchVideo", "bottom", (250, 70), (150, 160), [route("Video200")], "+3500", "Video", ACCENT,
+               label_size=26)])
+    # The win screen's buttons fly in on its own object, whose image is the backdrop.
+    p = f"{C}/LevelComplete/Panel"
+    return fullscreen("LevelComplete", [0, 0, 0, 0.55],
+                      [{"type": "LevelWinTween", "nextBtn": f"{p}/Next", "homeBtn": f"{p}/Home",
+                        "doubleCoinsBtn": f"{p}/DoubleCoins", "watchVideoBtn": f"{p}/WatchVideo"}],
+                      [panel], active=False)
+
+
+def level_fail():
+    panel = node("Panel", "center", (640, 520), (0, 0), [image(DARK, "RoundedRect")], [
+        node("Title", "top", (600, 80), (0, -60), [text("LEVEL FAILED", 52, RED)]),
+        node("Hint", "top", (560, 60), (0, -130), [text("Upgrade your car or skip the level", 26)]),
+        value_row("Balance", "Balance", (0, 40)),
+        button("Retry", "center", (250, 80), (-140, -70), [route("Restart")], "Retry", "Retry", GREEN),
+        button("Skip", "center", (250, 80), (140, -70), [route("Skiplevel")], "Skip", "Video", ACCENT),
+        button("Home", "bottom", (190, 80), (-110, 60), [route("Home")], "Home", "Home", BLUE),
+        button("Upgrade", "bottom", (190, 80), (110, 60), [route("UpgradeLF")], "Cars", "Cart", BLUE)])
+    return fullscreen("LevelFail", [0, 0, 0, 0.6], [], [panel], active=False)
+
+
+def pre_fail():
+    p = f"{C}/PreFail/Panel"
+    panel = node("Panel", "center", (600, 520), (0, 0), [image(DARK, "RoundedRect")], [
+        node("Title", "top", (560, 80), (0, -56), [text("CRASHED!", 54, RED)]),
+        node("Ring", "center", (170, 170), (0, 70), [image([1, 1, 1, 0.18], "Ring")]),
+        node("Countdown", "center", (170, 170), (0, 70), [image(ACCENT, "Ring", imageType="Filled",
+                                                               fillMethod="Radial360", fillAmount=1)]),
+        node("Caption", "center", (540, 50), (0, -40), [text("Watch a video to continue", 28)]),
+        button("WatchVideo", "center", (320, 84), (0, -110), [bind(f"{C}/PreFail", "LevelFailTween", "ContinueButtonClicked")],
+               "Continue", "Video", GREEN),
+        button("Retry", "bottom", (130, 70), (-210, 54), [route("Restart")], icon="Retry", color=BLUE),
+        button("Home", "bottom", (130, 70), (-70, 54), [route("Home")], icon="Home", color=BLUE),
+        button("MoreGames", "bottom", (130, 70), (70, 54), [route("MoreGames")], icon="Play", color=BLUE),
+        button("Close", "bottom", (130, 70), (210, 54), [bind(f"{C}/PreFail", "LevelFailTween", "CloseButtonClicked")],
+               label="Give up", color=RED, label_size=22)])
+    return fullscreen("PreFail", [0, 0, 0, 0.5],
+                      [{"type": "LevelFailTween", "retryBtn": f"{p}/Retry", "homeBtn": f"{p}/Home",
+                        "moregamesBtn": f"{p}/MoreGames", "watchVideoBtn": f"{p}/WatchVideo"},
+                       {"type": "PreLevelFail", "Resumeimage": f"{p}/Countdown"}],
+                      [panel], active=False)
+
+
+def pause_screen():
+    p = f"{C}/Pause"
+    panel = node("Panel", "center", (520, 420), (0, 0), [image(DARK, "RoundedRect")], [
+        node("Title", "top", (480, 80), (0, -56), [text("PAUSED", 56)]),
+        button("Resume", "center", (300, 86), (0, 30), [route("Resume")], "Resume", "Play", GREEN),
+        button("Retry", "center", (300, 86), (0, -70), [route("Retry")], "Give up", "Retry", RED),
+        button("Sound", "bottom", (86, 86), (0, 56), [bind(f"{p}/Panel/Sound", "AudioManager", "SoundClick")],
+               icon="SoundOn", color=BLUE, sprite="Circle")])
+    # The sound button keeps its own picture state.
+    panel["children"][-1]["components"].append({"type": "AudioManager", "mImg_source": f"{p}/Panel/Sound/Icon",
+                                                 "msprite_soundOn": "SoundOn", "msprite_soundOff": "SoundOff"})
+    home = button("Home", "bottomleft", (110, 110), (90, 90), [route("Home")], icon="Home", color=BLUE, sprite="Circle")
+    more = button("More", "bottomright", (110, 110), (-90, 90), [route("MoreGames")], icon="Play", color=BLUE,
+                  sprite="Circle")
+    return fullscreen("Pause", [0, 0, 0, 0.75],
+                      [{"type": "PauseUITween", "mg_resume": f"{p}/Panel/Resume", "mg_retry": f"{p}/Panel/Retry",
+                        "mg_sound": f"{p}/Panel/Sound"}],
+                      [panel, home, more], active=False)
+
+
+def tutorial():
+    panel = node("Panel", "bottom", (760, 200), (0, 250), [image(DARK, "RoundedRect")], [
+        node("Text", "center", (700, 110), (0, 30), [text("Welcome! Let's learn to drive.", 32, wrap=True)]),
+        button("Ok", "bottom", (170, 66), (0, 46), [bind("Managers", "TutorialHandler", "TutorialStart")], "OK", None,
+               GREEN)])
+    fingers = [node(f"Finger{i}", "center", (90, 90), pos, [image(GOLD, "ArrowDown")], active=False)
+               for i, pos in ((1, (0, -120)), (2, (-370, -250)), (3, (0, 0)), (4, (-100, 60)))]
+    return node("Tutorial", "stretch", comps=[], children=[panel] + fingers, active=False)
+
+
+def canvas():
+    return {"name": C, "components": [{"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": 1}],
+            "children": [
+                play_area(),
+                node("CheckPoint", "top", (520, 70), (0, -150), [text("CHECKPOINT!", 48, GREEN)], active=False),
+                node("HandHelp", "center", (120, 120), (300, -200), [image(GOLD, "ArrowDown")], active=False),
+                node("HelpImage", "center", (700, 300), (0, 40), [image(DARK, "RoundedRect")],
+                     [node("Text", "center", (640, 240), (0, 0),
+                           [text("Hold the pedals to drive. Reach the finish before the clock runs out!", 34, wrap=True)])]),
+                node("Warning", "top", (560, 80), (0, -160), [image(DARK, "RoundedRect")],
+                     [node("Text", "center", (520, 70), (0, 0), [text("", 30, ACCENT)])], scale=[0, 0, 0]),
+                fullscreen("TutorialDim", [0, 0, 0, 0.45], active=False, hit=False),
+                tutorial(),
+                pre_fail(),
+                level_complete(),
+                level_fail(),
+                pause_screen(),
+                fullscreen("FadeImageRetry", [1, 1, 1, 1], hit=False, comps=[]),
+                fullscreen("FadeImage", [0, 0, 0, 0], hit=False),
+            ]}
+
+
+def gameplay_scene():
+    c = canvas()
+    # The retry fade starts disabled (an image, not its object).
+    for ch in c["children"]:
+        if ch["name"] == "FadeImageRetry":
+            ch["components"][1]["enabled"] = False
+    return {"objects": [
+        {"name": "RenderSettings", "components": [{"type": "RenderSettings", "skybox": "Sky_Sunny", "fog": True,
+                                                   "fogDensity": 0.0025}]},
+        {"name": "Sun", "rotation": [48, -35, 0], "components": [{"type": "Light", "intensity": 1.15, "shadows": True}]},
+        {"prefab": "CarCameraRig", "name": "Car Camera Rig", "position": [0, 24, -10],
+         "overrides": [{"path": "Pivot", "components": [{"type": "CameraTouchMovementControl"}]},
+                       {"path": "Pivot/Main Camera", "children": [
+                           {"name": "Rain", "active": False, "position": [0, 6, 8],
+                            "components": [{"type": "ParticleSystem", "preset": "Rain"}]}]}]},
+        {"name": "Ground", "components": [
+            {"type": "MeshRenderer", "mesh": {"generator": "plane", "size": [1600, 1600], "tile": 8}, "materials": ["Grass"]},
+            {"type": "BoxCollider", "size": [1600, 2, 1600], "center": [0, -1, 0]}]},
+        build_levels(),
+        managers(),
+        c,
+    ]}
