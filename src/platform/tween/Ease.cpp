@@ -7,11 +7,17 @@ namespace {
 
 constexpr double kPiD = 3.14159265358979323846;
 
+double ipow(double x, int n) {
+    double r = 1.0;
+    for (int i = 0; i < n; ++i) r *= x;
+    return r;
+}
+
 // Polynomial eases of degree n: in u^n, out 1 - (1 - u)^n, in-out the two halves joined at 0.5.
-double powIn(double u, int n) { return std::pow(u, n); }
-double powOut(double u, int n) { return 1.0 - std::pow(1.0 - u, n); }
+double powIn(double u, int n) { return ipow(u, n); }
+double powOut(double u, int n) { return 1.0 - ipow(1.0 - u, n); }
 double powInOut(double u, int n) {
-    return u < 0.5 ? std::pow(2.0, n - 1) * std::pow(u, n) : 1.0 - std::pow(-2.0 * u + 2.0, n) / 2.0;
+    return u < 0.5 ? ipow(2.0, n - 1) * ipow(u, n) : 1.0 - ipow(-2.0 * u + 2.0, n) / 2.0;
 }
 
 // Bounce: a ball dropped onto the end value, bouncing four times with a restitution that leaves
@@ -57,15 +63,15 @@ double evaluate(Ease ease, double u) {
         case Ease::InSine: return 1.0 - std::cos(u * kPiD / 2.0);
         case Ease::OutSine: return std::sin(u * kPiD / 2.0);
         case Ease::InOutSine: return -(std::cos(kPiD * u) - 1.0) / 2.0;
-        case Ease::InExpo: return std::pow(2.0, 10.0 * u - 10.0);
-        case Ease::OutExpo: return 1.0 - std::pow(2.0, -10.0 * u);
+        case Ease::InExpo: return std::exp2(10.0 * u - 10.0);
+        case Ease::OutExpo: return 1.0 - std::exp2(-10.0 * u);
         case Ease::InOutExpo:
-            return u < 0.5 ? std::pow(2.0, 20.0 * u - 10.0) / 2.0 : (2.0 - std::pow(2.0, -20.0 * u + 10.0)) / 2.0;
+            return u < 0.5 ? std::exp2(20.0 * u - 10.0) / 2.0 : (2.0 - std::exp2(-20.0 * u + 10.0)) / 2.0;
         case Ease::InCirc: return 1.0 - std::sqrt(1.0 - u * u);
         case Ease::OutCirc: return std::sqrt(1.0 - (u - 1.0) * (u - 1.0));
         case Ease::InOutCirc:
             return u < 0.5 ? (1.0 - std::sqrt(1.0 - 4.0 * u * u)) / 2.0
-                           : (std::sqrt(1.0 - std::pow(-2.0 * u + 2.0, 2)) + 1.0) / 2.0;
+                           : (std::sqrt(1.0 - ipow(-2.0 * u + 2.0, 2)) + 1.0) / 2.0;
         case Ease::Spring:
             // A damped cosine about the end value whose envelope e^(-5u)(1 - u) closes at u = 1:
             // about 12 % over the end at u = 1/3, a small dip at 2/3, then settled.
@@ -80,18 +86,18 @@ double evaluate(Ease ease, double u) {
         }
         case Ease::InOutBack: {
             constexpr double c = kBack * 1.525;
-            return u < 0.5 ? (std::pow(2.0 * u, 2) * ((c + 1.0) * 2.0 * u - c)) / 2.0
-                           : (std::pow(2.0 * u - 2.0, 2) * ((c + 1.0) * (u * 2.0 - 2.0) + c) + 2.0) / 2.0;
+            return u < 0.5 ? (ipow(2.0 * u, 2) * ((c + 1.0) * 2.0 * u - c)) / 2.0
+                           : (ipow(2.0 * u - 2.0, 2) * ((c + 1.0) * (u * 2.0 - 2.0) + c) + 2.0) / 2.0;
         }
-        case Ease::InElastic: return -std::pow(2.0, 10.0 * u - 10.0) * std::sin((u * 10.0 - 10.75) * kElasticW);
-        case Ease::OutElastic: return std::pow(2.0, -10.0 * u) * std::sin((u * 10.0 - 0.75) * kElasticW) + 1.0;
+        case Ease::InElastic: return -std::exp2(10.0 * u - 10.0) * std::sin((u * 10.0 - 10.75) * kElasticW);
+        case Ease::OutElastic: return std::exp2(-10.0 * u) * std::sin((u * 10.0 - 0.75) * kElasticW) + 1.0;
         case Ease::InOutElastic:
-            return u < 0.5 ? -(std::pow(2.0, 20.0 * u - 10.0) * std::sin((20.0 * u - 11.125) * kElasticInOutW)) / 2.0
-                           : (std::pow(2.0, -20.0 * u + 10.0) * std::sin((20.0 * u - 11.125) * kElasticInOutW)) / 2.0 + 1.0;
+            return u < 0.5 ? -(std::exp2(20.0 * u - 10.0) * std::sin((20.0 * u - 11.125) * kElasticInOutW)) / 2.0
+                           : (std::exp2(-20.0 * u + 10.0) * std::sin((20.0 * u - 11.125) * kElasticInOutW)) / 2.0 + 1.0;
         case Ease::Punch:
             // Reaches the end value at u = 0.1, swings half past it at 0.2 and rings down with a
             // cubic envelope that closes at u = 1.
-            return 1.0 - std::pow(1.0 - u, 3) * std::cos(5.0 * kPiD * u);
+            return 1.0 - ipow(1.0 - u, 3) * std::cos(5.0 * kPiD * u);
     }
     return u;
 }

@@ -167,6 +167,7 @@ TweenHandle TweenSystem::start(GameObject& obj, const Target& what, TweenParams 
     }
 
     uint64_t id = s.id;
+    ++m_perObject[&obj];
     if (m_inPhase) {
         m_pendingStates.push_back(std::move(s));
         m_pendingSteps.push_back(std::move(steps));
@@ -179,6 +180,7 @@ TweenHandle TweenSystem::start(GameObject& obj, const Target& what, TweenParams 
 }
 
 void TweenSystem::removeConflicts(const GameObject& obj, TweenKind kind, unsigned axes, const Steps& steps) {
+    if (!mayHave(obj)) return;
     Family family = familyOf(kind);
     auto conflicts = [&](const State& s, const Steps& st) {
         if (s.dead || s.object != &obj || s.ref.expired() || familyOf(s.kind) != family) return false;
@@ -238,7 +240,7 @@ void TweenSystem::process(size_t i, double nowScaled, double nowReal) {
         finished = true;  // also for loops: a run of no length cannot repeat
     } else {
         double legs = run / s.duration;
-        double k = std::round(legs);
+        double k = std::floor(legs + 0.5);
         bool onBoundary = std::abs(run - k * s.duration) < kTimeEpsilon;
         switch (s.loop) {
             case LoopType::None:
@@ -257,9 +259,9 @@ void TweenSystem::process(size_t i, double nowScaled, double nowReal) {
             case LoopType::PingPong:
                 // Forth on even legs, back on odd ones: the back leg replays the forth leg in reverse.
                 if (onBoundary) {
-                    u = std::fmod(k, 2.0) == 1.0 ? 1.0f : 0.0f;
+                    u = (static_cast<int64_t>(k) & 1) ? 1.0f : 0.0f;
                 } else {
-                    double m = std::fmod(legs, 2.0);
+                    double m = legs - 2.0 * std::floor(legs / 2.0);
                     u = static_cast<float>(m <= 1.0 ? m : 2.0 - m);
                 }
                 break;
@@ -424,6 +426,8 @@ void TweenSystem::kill(State& s) {
     if (s.dead) return;
     s.dead = true;
     --m_live;
+    auto it = m_perObject.find(s.object);
+    if (it != m_perObject.end() && --it->second == 0) m_perObject.erase(it);
     m_needsCompact = true;
 }
 
@@ -498,7 +502,10 @@ void TweenSystem::stop(uint64_t id) {
     if (State* s = find(id)) kill(*s);
 }
 
+bool TweenSystem::mayHave(const GameObject& obj) const { return m_perObject.count(&obj) != 0; }
+
 bool TweenSystem::isRunning(const GameObject& obj) const {
+    if (!mayHave(obj)) return false;
     for (const auto* list : {&m_states, &m_pendingStates})
         for (const State& s : *list)
             if (s.object == &obj && live(s)) return true;
@@ -506,6 +513,7 @@ bool TweenSystem::isRunning(const GameObject& obj) const {
 }
 
 bool TweenSystem::isRunning(const GameObject& obj, TweenKind kind) const {
+    if (!mayHave(obj)) return false;
     for (const auto* list : {&m_states, &m_pendingStates})
         for (const State& s : *list)
             if (s.object == &obj && s.kind == kind && live(s)) return true;
@@ -513,6 +521,7 @@ bool TweenSystem::isRunning(const GameObject& obj, TweenKind kind) const {
 }
 
 int TweenSystem::stop(const GameObject& obj, bool includeChildren) {
+    if (!includeChildren && !mayHave(obj)) return 0;
     return killWhere([&](const State& s, const Steps&) {
         if (!live(s)) return false;
         return includeChildren ? isDescendantOrSelf(s.object, &obj) : s.object == &obj;
@@ -520,10 +529,12 @@ int TweenSystem::stop(const GameObject& obj, bool includeChildren) {
 }
 
 int TweenSystem::stop(const GameObject& obj, TweenKind kind) {
+    if (!mayHave(obj)) return 0;
     return killWhere([&](const State& s, const Steps&) { return s.object == &obj && s.kind == kind && live(s); });
 }
 
 int TweenSystem::stopByName(const GameObject& obj, std::string_view name) {
+    if (!mayHave(obj)) return 0;
     return killWhere([&](const State& s, const Steps& st) { return s.object == &obj && st.name == name && live(s); });
 }
 

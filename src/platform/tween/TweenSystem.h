@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -67,6 +68,8 @@ private:
     void callStep(Step& step, const OpArg& arg);
     void kill(State& s);
     static bool live(const State& s);
+    /// False when no tween was made on `obj` (or all of them have ended): the scans can be skipped.
+    bool mayHave(const GameObject& obj) const;
     void removeConflicts(const GameObject& obj, TweenKind kind, unsigned axes, const Steps& steps);
     const PositionAccess& accessFor(const Transform& t) const;
     State* find(uint64_t id);
@@ -84,6 +87,8 @@ private:
     std::vector<State> m_pendingStates;
     std::vector<Steps> m_pendingSteps;
     std::vector<PositionAccess> m_access;
+    // Live tweens per object (by address; an address reused by a new object only costs a scan).
+    std::unordered_map<const GameObject*, uint32_t> m_perObject;
     uint64_t m_nextId = 1;
     size_t m_live = 0;
     bool m_needsCompact = false;
