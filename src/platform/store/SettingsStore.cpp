@@ -1,0 +1,596 @@
+#include "platform/store/SettingsStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "platform/core/Log.h"
+
+namespace rw {
+
+// One open connection with its prepared statements (prepared once, reset after every use).
+struct SettingsStore::Database {
+    sqlite3* handle = nullptr;
+    sqlite3_stmt* get = nullptr;    // value of one key
+    sqlite3_stmt* put = nullptr;    // insert or replace one key
+    sqlite3_stmt* erase = nullptr;  // delete one key
+    sqlite3_stmt* clear = nullptr;  // delete every key
+    sqlite3_stmt* all = nullptr;    // every key and value, ordered by key
+    bool readOnly = false;
+    std::string name;  // for error lines: the file path or "memory"
+
+    Database() = default;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database() {
+        for (sqlite3_stmt* s : {get, put, erase, clear, all}) sqlite3_finalize(s);
+        if (handle) sqlite3_close_v2(handle);  // checkpoints the WAL back into the file
+    }
+    const char* message() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
+};
+
+// A value to store: exactly one of the three kinds.
+struct SettingsStore::Value {
+    enum Kind { Int, Float, String };
+    Kind kind = Int;
+    int64_t i = 0;
+    double f = 0;
+    std::string_view s;
+};
+
+namespace {
+
+// The table of settings. `value` has no declared type, so each row keeps the storage class it was
+// written with (INTEGER, REAL or TEXT), which is how a read tells an int from a string.
+// Keys compare byte for byte (BINARY collation), so they are case-sensitive.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+
+enum class Mode { Memory, ReadWrite, ReadOnly, Immutable };
+enum class Status { Ok, Corrupt, Unavailable };
+
+// Resets a statement and drops its bindings when the scope ends, so no read transaction lingers
+// and no bound view outlives the call.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* s) : m_s(s) {}
+    ~StatementUse() {
+        sqlite3_reset(m_s);
+        sqlite3_clear_bindings(m_s);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* m_s;
+};
+
+bool isCorruption(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+// "file:" URI of a path; every byte outside the unreserved set and '/' is percent-encoded so that
+// '?', '#' and '%' in folder names are not read as URI syntax.
+std::string fileUri(const std::string& path, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+bool bindKey(sqlite3_stmt* s, int index, std::string_view key) {
+    return sqlite3_bind_text(s, index, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
+// Runs a pragma or statement without results; false with `rc` set on failure.
+bool exec(sqlite3* db, const char* sql, int& rc) {
+    rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
+}
+
+// Runs a single-row pragma and returns its first column as text.
+bool pragmaText(sqlite3* db, const char* sql, std::string& out, int& rc) {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return false;
+    rc = sqlite3_step(s);
+    bool ok = rc == SQLITE_ROW;
+    if (ok) {
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        out = text ? reinterpret_cast<const char*>(text) : "";
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return ok;
+}
+
+// Does the main database have the settings table?
+bool hasSettingsTable(sqlite3* db, int& rc) {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'", -1,
+                            &s, nullptr);
+    if (rc != SQLITE_OK) return false;
+    int step = sqlite3_step(s);
+    sqlite3_finalize(s);
+    rc = (step == SQLITE_ROW || step == SQLITE_DONE) ? SQLITE_OK : step;
+    return step == SQLITE_ROW;
+}
+
+bool prepare(sqlite3* db, const char* sql, sqlite3_stmt*& out, int& rc) {
+    rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr);
+    return rc == SQLITE_OK;
+}
+
+// Opens `path` (ignored for Memory) in `mode`, checks it and prepares the statements.
+// Corrupt: the file is not a valid settings database. Unavailable: it could not be opened or read
+// in this mode (permissions, I/O); `reason` says why.
+Status attach(const std::string& path, Mode mode, std::unique_ptr<SettingsStore::Database>& out,
+              std::string& reason) {
+    out.reset();
+    auto d = std::make_unique<SettingsStore::Database>();
+    d->name = mode == Mode::Memory ? "memory" : path;
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    std::string uri;
+    switch (mode) {
+        case Mode::Memory:
+            uri = ":memory:";
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case Mode::ReadWrite:
+            uri = fileUri(path, "mode=rwc");
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case Mode::ReadOnly:
+            uri = fileUri(path, "mode=ro");
+            flags |= SQLITE_OPEN_READONLY;
+            break;
+        case Mode::Immutable:
+            uri = fileUri(path, "mode=ro&immutable=1");
+            flags |= SQLITE_OPEN_READONLY;
+            break;
+    }
+    int rc = sqlite3_open_v2(uri.c_str(), &d->handle, flags, nullptr);
+    auto fail = [&](int code) {
+        reason = d->handle ? sqlite3_errmsg(d->handle) : sqlite3_errstr(code);
+        return isCorruption(code) ? Status::Corrupt : Status::Unavailable;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(d->handle, 1);
+    // Until the file has passed its checks, closing must neither fold the WAL into the file nor
+    // delete it: when the file turns out corrupt, both go aside exactly as they were.
+    int keep = 1;
+    sqlite3_db_config(d->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_file_control(d->handle, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    // Another process of the game may hold the write lock for a moment.
+    sqlite3_busy_timeout(d->handle, 2000);
+    d->readOnly = sqlite3_db_readonly(d->handle, "main") == 1;
+
+    if (mode != Mode::Memory && !d->readOnly) {
+        std::string journal;
+        if (!pragmaText(d->handle, "PRAGMA journal_mode = WAL", journal, rc)) return fail(rc);
+        if (journal != "wal") {
+            reason = "cannot switch the journal to WAL (it is " + journal + ")";
+            return Status::Unavailable;
+        }
+        if (!exec(d->handle, "PRAGMA synchronous = NORMAL", rc)) return fail(rc);
+    }
+    if (mode != Mode::Memory) {
+        std::string check;
+        if (!pragmaText(d->handle, "PRAGMA quick_check", check, rc)) return fail(rc);
+        if (check != "ok") {
+            for (char& ch : check)
+                if (ch == '\n') ch = ' ';
+            reason = "integrity check failed: " + check;
+            return Status::Corrupt;
+        }
+    }
+    bool haveTable = hasSettingsTable(d->handle, rc);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (!haveTable && !d->readOnly) {
+        if (!exec(d->handle, kSchema, rc)) return fail(rc);
+        haveTable = true;
+    }
+    if (haveTable) {
+        // A table that does not take these statements is not our store.
+        if (!prepare(d->handle, "SELECT value FROM settings WHERE key = ?1", d->get, rc) ||
+            !prepare(d->handle, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", d->put, rc) ||
+            !prepare(d->handle, "DELETE FROM settings WHERE key = ?1", d->erase, rc) ||
+            !prepare(d->handle, "DELETE FROM settings", d->clear, rc) ||
+            !prepare(d->handle, "SELECT key, value FROM settings ORDER BY key", d->all, rc)) {
+            reason = std::string("not a settings table: ") + sqlite3_errmsg(d->handle);
+            return Status::Corrupt;
+        }
+    }
+    // A read-only file without the table (an empty file) holds no keys; its statements stay null.
+    keep = 0;
+    sqlite3_db_config(d->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_file_control(d->handle, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    out = std::move(d);
+    return Status::Ok;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Creates `dir` and any missing parents with user-only permissions.
+bool makeDirectories(const std::string& dir, std::string& reason) {
+    for (size_t pos = 1; pos <= dir.size(); ++pos) {
+        if (pos != dir.size() && dir[pos] != '/') continue;
+        std::string prefix = dir.substr(0, pos);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            int error = errno;
+            struct stat st {};
+            if (::stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                continue;  // exists (read-only place)
+            reason = "cannot create " + prefix + ": " + std::strerror(error);
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        reason = dir + " is not a directory";
+        return false;
+    }
+    return true;
+}
+
+// Creates an empty database file readable and writable by the user only (an empty file is a valid
+// empty database). An existing file is left as it is.
+bool createFile(const std::string& path, std::string& reason) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno == EEXIST) return true;
+    reason = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+}
+
+std::string localTimestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames a corrupt database (and its WAL, which belongs to it) to a free
+// "<path>.corrupt-YYYYMMDD-HHMMSS" name; drops the shared-memory index. Returns the new name, or
+// empty with `reason` set.
+std::string moveAside(const std::string& path, std::string& reason) {
+    std::string base = path + ".corrupt-" + localTimestamp();
+    std::string target = base;
+    for (int n = 2; fileExists(target) || fileExists(target + "-wal"); ++n)
+        target = base + "-" + std::to_string(n);
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        reason = std::string("cannot rename it: ") + std::strerror(errno);
+        return {};
+    }
+    // A WAL left next to the fresh file would be replayed into it, so a WAL holding anything goes
+    // aside with the file it belongs to; an empty one is dropped.
+    const std::string wal = path + "-wal";
+    struct stat st {};
+    if (::lstat(wal.c_str(), &st) == 0) {
+        if (st.st_size == 0) {
+            ::unlink(wal.c_str());
+        } else if (::rename(wal.c_str(), (target + "-wal").c_str()) != 0) {
+            reason = std::string("cannot rename its WAL file: ") + std::strerror(errno);
+            return {};
+        }
+    }
+    ::unlink((path + "-shm").c_str());
+    return target;
+}
+
+std::string quoted(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
+}
+
+// Steps the get statement for `key`: SQLITE_ROW with the value in column 0, SQLITE_DONE when
+// absent, anything else is a read error (logged).
+int lookUp(SettingsStore::Database& d, std::string_view key) {
+    if (!bindKey(d.get, 1, key)) {
+        Log::error("saved progress: cannot read {}: {}", quoted(key), d.message());
+        return SQLITE_ERROR;
+    }
+    int rc = sqlite3_step(d.get);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Log::error("saved progress: cannot read {} from {}: {}", quoted(key), d.name, d.message());
+    return rc;
+}
+
+// What a failed change was, for its error line: "save \"coins\"", "delete every key".
+struct Change {
+    const char* verb;
+    std::string_view key;
+    bool everyKey = false;
+};
+
+std::string describe(const Change& c) {
+    return c.everyKey ? std::string(c.verb) + " every key" : std::string(c.verb) + " " + quoted(c.key);
+}
+
+// Steps a statement that changes the store (already bound); logs and returns false on failure.
+// Each statement is its own transaction: when it fails nothing of it is kept.
+bool runWrite(SettingsStore::Database& d, sqlite3_stmt* s, const Change& what) {
+    if (!s) {
+        Log::error("saved progress: cannot {}: {} is read-only", describe(what), d.name);
+        return false;
+    }
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return true;
+    Log::error("saved progress: cannot {} in {}: {}; the previous value is kept", describe(what), d.name,
+               d.message());
+    return false;
+}
+}  // namespace
+
+SettingsStore::SettingsStore(Engine& engine) : EngineSystem(engine) {}
+
+SettingsStore::~SettingsStore() = default;
+
+SettingsStore::Database& SettingsStore::db() const {
+    if (!m_db) {
+        std::string reason;
+        if (attach({}, Mode::Memory, m_db, reason) != Status::Ok) {
+            Log::error("saved progress: cannot open an in-memory database: {}", reason);
+            std::abort();  // only when memory is exhausted
+        }
+    }
+    return *m_db;
+}
+
+void SettingsStore::close() {
+    m_db.reset();
+    m_filePath.clear();
+}
+
+bool SettingsStore::open(const std::string& dataDir) {
+    close();
+    std::string reason;
+    if (dataDir.empty()) {
+        Log::error("saved progress: no data directory given; progress will not be saved");
+        return false;
+    }
+    std::string dir = dataDir;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    std::string path = dir + "/" + kFileName;
+    if (!makeDirectories(dir, reason) || !createFile(path, reason)) {
+        Log::error("saved progress: {}; progress will not be saved", reason);
+        return false;
+    }
+
+    Status status = attach(path, Mode::ReadWrite, m_db, reason);
+    if (status == Status::Corrupt) {
+        const std::string corruption = reason;
+        std::string aside = moveAside(path, reason);
+        if (aside.empty()) {
+            Log::error("saved progress: {} is not a valid database ({}) and {}; progress will not be saved",
+                       path, corruption, reason);
+            return false;
+        }
+        Log::error(
+            "saved progress: {} was not a valid database ({}); moved it aside to {} and started afresh", path,
+            corruption, aside);
+        if (!createFile(path, reason)) {
+            Log::error("saved progress: {}; progress will not be saved", reason);
+            return false;
+        }
+        status = attach(path, Mode::ReadWrite, m_db, reason);
+    }
+    if (status == Status::Unavailable) {
+        // The file cannot be written (or its journal files cannot be made): keep what it holds readable.
+        std::string writeReason = reason;
+        status = attach(path, Mode::ReadOnly, m_db, reason);
+        if (status == Status::Unavailable) status = attach(path, Mode::Immutable, m_db, reason);
+        if (status == Status::Ok) reason = writeReason;
+    }
+    if (status != Status::Ok) {
+        Log::error("saved progress: cannot open {}: {}; progress will not be saved", path, reason);
+        return false;
+    }
+    if (m_db->readOnly)
+        Log::error("saved progress: {} can only be read ({}); changes will not be saved", path,
+                   reason.empty() ? "the file is write-protected" : reason);
+    m_filePath = path;
+    return true;
+}
+
+bool SettingsStore::isReadOnly() const {
+    return m_db && m_db->readOnly;
+}
+
+// ---- reads -------------------------------------------------------------------------------------
+
+int SettingsStore::GetInt(std::string_view key, int fallback) const {
+    Database& d = db();
+    if (!d.get) return fallback;
+    StatementUse use(d.get);
+    if (lookUp(d, key) != SQLITE_ROW || sqlite3_column_type(d.get, 0) != SQLITE_INTEGER) return fallback;
+    int64_t v = sqlite3_column_int64(d.get, 0);
+    // Written by SetInt, so always in range; a file edited by hand is clamped.
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+float SettingsStore::GetFloat(std::string_view key, float fallback) const {
+    Database& d = db();
+    if (!d.get) return fallback;
+    StatementUse use(d.get);
+    if (lookUp(d, key) != SQLITE_ROW || sqlite3_column_type(d.get, 0) != SQLITE_FLOAT) return fallback;
+    return static_cast<float>(sqlite3_column_double(d.get, 0));
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view fallback) const {
+    Database& d = db();
+    if (!d.get) return std::string(fallback);
+    StatementUse use(d.get);
+    if (lookUp(d, key) != SQLITE_ROW || sqlite3_column_type(d.get, 0) != SQLITE_TEXT)
+        return std::string(fallback);
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(d.get, 0));
+    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(d.get, 0)));
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+    Database& d = db();
+    if (!d.get) return false;
+    StatementUse use(d.get);
+    return lookUp(d, key) == SQLITE_ROW;
+}
+
+std::vector<std::pair<std::string, DataValue>> SettingsStore::entries() const {
+    std::vector<std::pair<std::string, DataValue>> out;
+    Database& d = db();
+    if (!d.all) return out;
+    StatementUse use(d.all);
+    int rc;
+    while ((rc = sqlite3_step(d.all)) == SQLITE_ROW) {
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(d.all, 0));
+        std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(d.all, 0)));
+        DataValue value;
+        switch (sqlite3_column_type(d.all, 1)) {
+            case SQLITE_INTEGER:
+                value = DataValue(static_cast<int64_t>(sqlite3_column_int64(d.all, 1)));
+                break;
+            case SQLITE_FLOAT:
+                value = DataValue(sqlite3_column_double(d.all, 1));
+                break;
+            case SQLITE_TEXT: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(d.all, 1));
+                value =
+                    DataValue(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(d.all, 1))));
+                break;
+            }
+            default:
+                break;  // a value the game never writes (null, blob): shown as null
+        }
+        out.emplace_back(std::move(key), std::move(value));
+    }
+    if (rc != SQLITE_DONE)
+        Log::error("saved progress: cannot list the stored keys of {}: {}", d.name, d.message());
+    return out;
+}
+
+// ---- writes ------------------------------------------------------------------------------------
+
+bool SettingsStore::writeValue(std::string_view key, const Value& value) {
+    Database& d = db();
+    const Change what{"save", key};
+    if (!d.put) return runWrite(d, nullptr, what);
+    StatementUse use(d.put);
+    int rc = bindKey(d.put, 1, key) ? SQLITE_OK : SQLITE_ERROR;
+    if (rc == SQLITE_OK) {
+        switch (value.kind) {
+            case Value::Int:
+                rc = sqlite3_bind_int64(d.put, 2, value.i);
+                break;
+            case Value::Float:
+                rc = sqlite3_bind_double(d.put, 2, value.f);
+                break;
+            case Value::String:
+                rc = sqlite3_bind_text(d.put, 2, value.s.data(), static_cast<int>(value.s.size()),
+                                       SQLITE_STATIC);
+                break;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        Log::error("saved progress: cannot {}: {}", describe(what), d.message());
+        return false;
+    }
+    return runWrite(d, d.put, what);
+}
+
+bool SettingsStore::SetInt(std::string_view key, int value) {
+    Value v;
+    v.kind = Value::Int;
+    v.i = value;
+    return writeValue(key, v);
+}
+
+bool SettingsStore::SetFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        Log::error("saved progress: cannot save {}: the value is not a number", quoted(key));
+        return false;
+    }
+    Value v;
+    v.kind = Value::Float;
+    v.f = value;
+    return writeValue(key, v);
+}
+
+bool SettingsStore::SetString(std::string_view key, std::string_view value) {
+    Value v;
+    v.kind = Value::String;
+    v.s = value;
+    return writeValue(key, v);
+}
+
+bool SettingsStore::DeleteKey(std::string_view key) {
+    Database& d = db();
+    const Change what{"delete", key};
+    if (!d.erase) return runWrite(d, nullptr, what);
+    StatementUse use(d.erase);
+    if (!bindKey(d.erase, 1, key)) {
+        Log::error("saved progress: cannot {}: {}", describe(what), d.message());
+        return false;
+    }
+    return runWrite(d, d.erase, what);
+}
+
+bool SettingsStore::DeleteAll() {
+    Database& d = db();
+    const Change what{"delete", {}, true};
+    if (!d.clear) return runWrite(d, nullptr, what);
+    StatementUse use(d.clear);
+    return runWrite(d, d.clear, what);
+}
+
+// ---- where the data lives ----------------------------------------------------------------------
+
+std::string SettingsStore::defaultDataDir() {
+    // XDG: a relative XDG_DATA_HOME is invalid and ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/rampway";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0]) {
+        home = h;
+    } else {
+        struct passwd pw {};
+        struct passwd* found = nullptr;
+        char buffer[4096];
+        if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.empty()) return "rampway-data";  // no home folder at all: beside the working directory
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    return home + "/.local/share/rampway";
+}
+
+}  // namespace rw
