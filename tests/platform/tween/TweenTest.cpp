@@ -206,7 +206,8 @@ TEST_F(TweenTest, PingPongScaleToAlternatesEveryLegAndNeverCompletes) {
         double at;
         float xy;
     };
-    const Expect table[] = {{0.25, 1.125f}, {0.5, 1.25f}, {0.75, 1.125f}, {1.0, 1.0f}, {1.5, 1.25f}, {2.0, 1.0f}, {9.5, 1.25f}};
+    const Expect table[] = {{0.25, 1.125f}, {0.5, 1.25f}, {0.6, 1.2f},  {0.75, 1.125f}, {0.9, 1.05f},
+                            {1.0, 1.0f},    {1.1, 1.05f}, {1.5, 1.25f}, {2.0, 1.0f},    {9.5, 1.25f}};
     for (const Expect& x : table) {
         run(x.at - now(), 0.05);
         ASSERT_NEAR(now(), x.at, 1e-9);
@@ -224,7 +225,7 @@ TEST_F(TweenTest, PingPongMoveAddShuttlesAlongXAndLeavesTheOtherAxesToOthers) {
     obj->transform().setLocalPosition({100, 5, 0});
     obj->addComponent<TwZMover>();
     Tween::moveAdd(obj, {.x = 200}, {.time = 2.0f, .loop = LoopType::PingPong, .space = Space::Self});
-    const std::pair<double, float> table[] = {{1.0, 200}, {2.0, 300}, {3.0, 200}, {4.0, 100}, {6.0, 300}};
+    const std::pair<double, float> table[] = {{1.0, 200}, {2.0, 300}, {2.5, 250}, {3.0, 200}, {4.0, 100}, {6.0, 300}};
     for (auto [at, x] : table) {
         run(at - now());
         Vector3 p = obj->transform().localPosition();
