@@ -1,0 +1,148 @@
+#pragma once
+// The OpenGL 3.3 side of the RenderSystem: GPU copies of meshes and textures, the shader
+// programs, the frame's framebuffers and the passes of one camera. Private to src/platform/render
+// (it includes the GL headers); game code never sees it.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSystem.h"
+
+namespace rw {
+
+class Engine;
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class RenderSettings;
+class TrailRenderer;
+
+class GlRenderer {
+public:
+    GlRenderer(Engine& engine, RenderSystem& system);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Compiles the shaders and makes the fixed resources; false with the reason.
+    bool init(int msaaSamples, std::string* error);
+    /// Sizes the framebuffers for this frame and binds the scene framebuffer.
+    void beginFrame(int width, int height);
+    void drawCamera(Camera& camera, RenderStats& stats);
+    /// Clears to black when no camera drew.
+    void clearEmpty();
+    /// Binds the scene framebuffer with the overlay state (see RenderSystem.h).
+    void beginOverlay();
+    /// Resolves the antialiased image into the kept frame and copies it to the window.
+    void endFrame();
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    bool hasFrame() const { return m_hasFrame; }
+    int samples() const { return m_samples; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        std::weak_ptr<const Mesh> source;
+        const Mesh* raw = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    struct Program {
+        GLuint id = 0;
+        std::unordered_map<std::string, GLint> uniforms;
+        GLint u(const char* name);
+    };
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float receive;
+    };
+    struct DrawItem {
+        const Material* material;
+        const GpuMesh* mesh;
+        uint32_t firstIndex, indexCount;
+        const MeshRenderer* renderer;
+        float distance;
+    };
+    enum class BlendKind { Mesh, Particles, Trail };
+    struct BlendItem {
+        BlendKind kind;
+        float distance;
+        DrawItem mesh;
+        const ParticleSystem* particles;
+        const TrailRenderer* trail;
+    };
+    struct SceneLook {
+        const RenderSettings* settings = nullptr;
+        const Light* light = nullptr;
+        const Material* sky = nullptr;
+        Vector3 lightDir{0, -1, 0};  // the direction light travels
+        Color lightColor{1, 1, 1, 1};
+        bool fog = false;
+    };
+
+    GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
+    GLuint texture(const std::string& name);
+    bool buildProgram(Program& p, const char* vs, const char* fs, std::string* error);
+    void ensureTargets(int width, int height);
+    void destroyTargets();
+    void ensureShadowMap(int size);
+    SceneLook sceneLook();
+    void shadowPass(Camera& camera, const SceneLook& look, RenderStats& stats);
+    void setFrameUniforms(Program& p, Camera& camera, const Matrix4& viewProj, const SceneLook& look);
+    void bindMaterial(const Material& m, bool lit);
+    void uploadInstances();
+    void pointInstanceAttributes(size_t firstInstance);
+    void drawSky(Camera& camera, const Matrix4& viewProj, const SceneLook& look, RenderStats& stats);
+    void drawParticles(const ParticleSystem& ps, Camera& camera, RenderStats& stats);
+    void drawTrail(const TrailRenderer& t, Camera& camera, RenderStats& stats);
+    void applyBlend(BlendMode mode);
+    void collectGarbage();
+
+    Engine& m_engine;
+    RenderSystem& m_system;
+    uint64_t m_frame = 0;
+    int m_width = 0, m_height = 0;
+    int m_samples = 0;
+    bool m_hasFrame = false;
+    bool m_anisotropy = false;
+
+    GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
+    GLuint m_frameFbo = 0, m_frameColor = 0, m_frameDepth = 0;
+    GLuint m_shadowFbo = 0, m_shadowTex = 0;
+    int m_shadowSize = 0;
+    Matrix4 m_shadowMatrix;  // world → shadow map [0, 1]³
+    bool m_shadowValid = false;
+    float m_shadowDistance = 0;
+
+    Program m_surface, m_depth, m_sky, m_particle;
+    GLuint m_emptyVao = 0;
+    GLuint m_instanceVbo = 0;
+    size_t m_instanceCapacity = 0;
+    GLuint m_particleVao = 0, m_particleVbo = 0;
+    size_t m_particleCapacity = 0;
+    GLuint m_trailVao = 0, m_trailVbo = 0, m_trailIbo = 0;
+    size_t m_trailVCapacity = 0, m_trailICapacity = 0;
+    GLuint m_white = 0;
+
+    std::unordered_map<uint64_t, GpuMesh> m_meshes;
+    std::unordered_map<std::string, GLuint> m_textures;
+
+    // Per-frame scratch lists (kept to avoid allocating every frame).
+    std::vector<DrawItem> m_opaque;
+    std::vector<BlendItem> m_blended;
+    std::vector<Instance> m_instances;
+    std::vector<float> m_particleData;
+    std::vector<MeshVertex> m_trailVerts;
+    std::vector<uint32_t> m_trailIdx;
+    std::vector<const MeshRenderer*> m_casters;
+};
+
+}  // namespace rw

@@ -1,0 +1,292 @@
+#pragma once
+// GLSL sources of the renderer (private to src/platform/render).
+
+namespace rw::gl {
+
+// Lit and unlit surfaces, instanced: per-instance model matrix, normal matrix and shadow flag.
+inline constexpr const char* kSurfaceVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec3 iN0;
+layout(location = 9) in vec3 iN1;
+layout(location = 10) in vec3 iN2;
+layout(location = 11) in float iReceive;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform vec4 uTexST;
+uniform float uNormalOffset;
+out vec3 vPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+out float vReceive;
+void main() {
+    mat4 M = mat4(iM0, iM1, iM2, iM3);
+    vec4 wp = M * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+    vPos = wp.xyz;
+    vNormal = n;
+    vUv = aUv * uTexST.xy + uTexST.zw;
+    vColor = aColor;
+    vShadow = uShadowMatrix * vec4(wp.xyz + n * uNormalOffset, 1.0);
+    vReceive = iReceive;
+    gl_Position = uViewProj * wp;
+}
+)";
+
+inline constexpr const char* kSurfaceFragment = R"(#version 330 core
+in vec3 vPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+in float vReceive;
+out vec4 fragColor;
+uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec4 uSpecColor;
+uniform vec4 uEmission;
+uniform float uGloss;
+uniform float uReflect;
+uniform int uUnlit;
+uniform int uFog;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec4 uFogParams;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform vec2 uShadowFade;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+
+float shadowAt(float dist) {
+    if (uShadowOn < 0.5 || vReceive < 0.5) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec2 t = uShadowTexel;
+    float s = texture(uShadowMap, p) * 2.0;
+    s += texture(uShadowMap, p + vec3(-1.5 * t.x, -0.5 * t.y, 0.0));
+    s += texture(uShadowMap, p + vec3(0.5 * t.x, -1.5 * t.y, 0.0));
+    s += texture(uShadowMap, p + vec3(1.5 * t.x, 0.5 * t.y, 0.0));
+    s += texture(uShadowMap, p + vec3(-0.5 * t.x, 1.5 * t.y, 0.0));
+    s /= 6.0;
+    float fade = clamp((uShadowFade.y - dist) / max(uShadowFade.y - uShadowFade.x, 0.001), 0.0, 1.0);
+    return mix(1.0, s, uShadowStrength * fade);
+}
+
+vec3 skyColor(vec3 d) {
+    if (d.y >= 0.0) return mix(uSkyHorizon, uSkyTop, pow(d.y, 0.5));
+    return mix(uSkyHorizon, uSkyGround, pow(min(-d.y * 3.0, 1.0), 0.5));
+}
+
+void main() {
+    vec4 base = texture(uMainTex, vUv) * uColor * vColor;
+    vec3 toCam = uCamPos - vPos;
+    float dist = length(toCam);
+    vec3 col;
+    if (uUnlit == 1) {
+        col = base.rgb + uEmission.rgb;
+    } else {
+        vec3 N = normalize(vNormal);
+        if (!gl_FrontFacing) N = -N;
+        vec3 V = toCam / max(dist, 0.0001);
+        vec3 L = uLightDir;
+        float ndl = max(dot(N, L), 0.0);
+        float sh = shadowAt(dist);
+        vec3 amb = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
+        vec3 H = normalize(L + V);
+        float shin = exp2(uGloss * 10.0 + 1.0);
+        float spec = pow(max(dot(N, H), 0.0), shin) * ndl * (0.25 + uGloss);
+        col = base.rgb * (amb + uLightColor * (ndl * sh)) + uSpecColor.rgb * uLightColor * (spec * sh);
+        float fres = pow(1.0 - max(dot(N, V), 0.0), 4.0);
+        vec3 env = skyColor(reflect(-V, N));
+        col = mix(col, env * (0.55 + 0.45 * sh), clamp(uReflect * (0.12 + 0.88 * fres), 0.0, 1.0));
+        col += uEmission.rgb;
+    }
+    if (uFog == 1) {
+        float f;
+        if (uFogParams.x < 0.5) f = clamp((uFogParams.w - dist) / max(uFogParams.w - uFogParams.z, 0.001), 0.0, 1.0);
+        else if (uFogParams.x < 1.5) f = exp(-uFogParams.y * dist);
+        else f = exp(-(uFogParams.y * dist) * (uFogParams.y * dist));
+        col = mix(uFogColor, col, f);
+    }
+    fragColor = vec4(col, base.a);
+}
+)";
+
+// Depth only, for the shadow map.
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: one triangle covering the screen at the far plane.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunColor;
+uniform vec3 uCloudColor;
+uniform float uSunSize;
+uniform float uCloud;
+uniform float uStars;
+uniform float uHaze;
+uniform float uCloudSpeed;
+uniform float uTime;
+uniform int uFog;
+uniform vec3 uFogColor;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
+float fbm(vec2 p) {
+    float s = 0.0, a = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        s += noise(p) * a;
+        p = p * 2.03 + vec2(1.7, 9.2);
+        a *= 0.5;
+    }
+    return s / 0.9375;
+}
+
+void main() {
+    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(w.xyz / w.w - uCamPos);
+    float y = d.y;
+    vec3 col;
+    if (y >= 0.0) col = mix(uHorizon, uTop, pow(y, 0.45));
+    else col = mix(uHorizon, uGround, clamp(-y * 5.0, 0.0, 1.0));
+    col = mix(col, uHorizon * 1.04, uHaze * exp(-abs(y) * 10.0));
+    float cs = dot(d, uSunDir);
+    if (uSunSize > 0.0) {
+        float ang = acos(clamp(cs, -1.0, 1.0));
+        float disc = 1.0 - smoothstep(uSunSize * 0.75, uSunSize, ang);
+        float glow = pow(max(cs, 0.0), 48.0) * 0.45 + pow(max(cs, 0.0), 6.0) * 0.18;
+        col += uSunColor * (disc * 1.6 + glow * (1.0 - 0.6 * uCloud));
+    }
+    if (uStars > 0.0 && y > 0.0) {
+        vec2 sp = d.xz / (y + 1.0) * 160.0;
+        vec2 cell = floor(sp);
+        float h = hash(cell);
+        if (h > 0.975) {
+            vec2 c = fract(sp) - 0.5 - (vec2(hash(cell + 7.1), hash(cell + 3.3)) - 0.5) * 0.6;
+            float tw = 0.65 + 0.35 * sin(uTime * 2.5 + h * 400.0);
+            float b = (1.0 - smoothstep(0.0, 0.11, length(c))) * tw * smoothstep(0.0, 0.2, y);
+            col += vec3(0.9, 0.95, 1.0) * uStars * b * (0.5 + 0.5 * fract(h * 97.0));
+        }
+    }
+    if (uCloud > 0.0 && y > 0.0) {
+        vec2 uv = d.xz / (y + 0.1) * 0.55 + vec2(uTime * uCloudSpeed, uTime * uCloudSpeed * 0.35);
+        float n = fbm(uv);
+        float cov = smoothstep(1.0 - uCloud, 1.0 - uCloud + 0.3, n * (0.55 + 0.5 * uCloud));
+        float shade = 0.72 + 0.4 * fbm(uv * 2.1 + 5.0);
+        vec3 cc = uCloudColor * shade + uSunColor * pow(max(cs, 0.0), 5.0) * 0.25;
+        col = mix(col, cc, cov * smoothstep(0.0, 0.15, y) * 0.95);
+    }
+    if (uFog == 1) col = mix(col, uFogColor, exp(-max(y, 0.0) * 9.0) * 0.9);
+    fragColor = vec4(col, 1.0);
+}
+)";
+
+// Particles: a quad per instance, facing the camera or stretched along the velocity.
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 iPosSize;
+layout(location = 1) in vec4 iColor;
+layout(location = 2) in vec4 iVel;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vUv;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vec2 c = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
+    vec3 pos = iPosSize.xyz;
+    float size = iPosSize.w;
+    float speed = length(iVel.xyz);
+    vec3 world;
+    if (iVel.w > 0.0 && speed > 0.01) {
+        vec3 axis = iVel.xyz / speed;
+        vec3 side = cross(axis, uCamPos - pos);
+        float sl = length(side);
+        side = sl > 1e-5 ? side / sl : uCamRight;
+        float len = max(size, speed * iVel.w);
+        world = pos + side * (c.x * size * 0.5) - axis * ((c.y * 0.5 + 0.5) * len);
+    } else {
+        world = pos + (uCamRight * c.x + uCamUp * c.y) * (size * 0.5);
+    }
+    vUv = c;
+    vColor = iColor;
+    vDist = length(world - uCamPos);
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vDist;
+out vec4 fragColor;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec4 uFogParams;
+uniform int uAdditive;
+void main() {
+    float a = clamp(1.0 - dot(vUv, vUv), 0.0, 1.0);
+    a *= a;
+    vec3 col = vColor.rgb;
+    float f = 1.0;
+    if (uFog == 1) {
+        if (uFogParams.x < 0.5) f = clamp((uFogParams.w - vDist) / max(uFogParams.w - uFogParams.z, 0.001), 0.0, 1.0);
+        else if (uFogParams.x < 1.5) f = exp(-uFogParams.y * vDist);
+        else f = exp(-(uFogParams.y * vDist) * (uFogParams.y * vDist));
+        if (uAdditive == 0) col = mix(uFogColor, col, f);
+    }
+    float alpha = vColor.a * a;
+    if (uAdditive == 1) fragColor = vec4(col * alpha * f, 1.0);
+    else fragColor = vec4(col, alpha);
+}
+)";
+
+}  // namespace rw::gl

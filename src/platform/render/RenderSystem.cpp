@@ -1,0 +1,168 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <chrono>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace rw {
+
+namespace {
+template <class T>
+void addOnce(std::vector<T*>& list, T& item) {
+    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+}
+template <class T>
+void removeKeepingOrder(std::vector<T*>& list, T& item) {
+    list.erase(std::remove(list.begin(), list.end(), &item), list.end());
+}
+// Renderers come and go often and their order does not matter: swap with the last.
+template <class T>
+void addIndexed(std::vector<T*>& list, T& item) {
+    if (item.renderIndex >= 0) return;
+    item.renderIndex = static_cast<int>(list.size());
+    list.push_back(&item);
+}
+template <class T>
+void removeIndexed(std::vector<T*>& list, T& item) {
+    int i = item.renderIndex;
+    if (i < 0 || static_cast<size_t>(i) >= list.size() || list[i] != &item) return;
+    list[i] = list.back();
+    list[i]->renderIndex = i;
+    list.pop_back();
+    item.renderIndex = -1;
+}
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) {}
+
+RenderSystem::~RenderSystem() {
+    // The GPU objects go while the window's context still exists.
+    m_gl.reset();
+    m_window.reset();
+    for (MeshRenderer* r : m_renderers) r->renderIndex = -1;
+    for (ParticleSystem* p : m_particles) p->renderIndex = -1;
+    for (TrailRenderer* t : m_trails) t->renderIndex = -1;
+}
+
+bool RenderSystem::glAvailable(std::string* reason) { return Window::glAvailable(reason); }
+
+bool RenderSystem::openWindow(const WindowOptions& options, std::string* error) {
+    if (m_window) {
+        if (error) *error = "the window is already open";
+        return false;
+    }
+    auto window = std::make_unique<Window>(engine());
+    if (!window->open(options, error)) return false;
+    auto gl = std::make_unique<GlRenderer>(engine(), *this);
+    if (!gl->init(options.msaaSamples, error)) return false;
+    m_window = std::move(window);
+    m_gl = std::move(gl);
+    return true;
+}
+
+void RenderSystem::onRenderPhase() { renderFrame(); }
+
+void RenderSystem::renderFrame() {
+    if (!m_gl || !m_window) return;
+    auto start = std::chrono::steady_clock::now();
+    m_stats = {};
+    m_window->refreshSize();
+    int w = m_window->drawableWidth(), h = m_window->drawableHeight();
+    m_gl->beginFrame(w, h);
+    Camera::allCameras(engine(), m_drawOrder);
+    if (m_drawOrder.empty()) m_gl->clearEmpty();
+    for (Camera* c : m_drawOrder) m_gl->drawCamera(*c, m_stats);
+
+    m_overlayOrder.clear();
+    for (Overlay& o : m_overlays) m_overlayOrder.push_back(&o);
+    std::stable_sort(m_overlayOrder.begin(), m_overlayOrder.end(),
+                     [](const Overlay* a, const Overlay* b) { return a->order < b->order; });
+    for (Overlay* o : m_overlayOrder) {
+        m_gl->beginOverlay();
+        try {
+            o->draw(w, h);
+        } catch (const std::exception& e) {
+            Log::error("overlay {} failed: {}", o->id, e.what());
+        } catch (...) {
+            Log::error("overlay {} failed", o->id);
+        }
+    }
+    m_gl->endFrame();
+    m_stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    m_window->present();
+}
+
+void RenderSystem::finishGpu() {
+    if (m_gl) glFinish();
+}
+
+int RenderSystem::addOverlay(int order, std::function<void(int, int)> draw) {
+    int id = m_nextOverlay++;
+    m_overlays.push_back({id, order, std::move(draw)});
+    return id;
+}
+
+void RenderSystem::removeOverlay(int id) {
+    m_overlays.erase(std::remove_if(m_overlays.begin(), m_overlays.end(), [id](const Overlay& o) { return o.id == id; }),
+                     m_overlays.end());
+}
+
+bool RenderSystem::readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    return m_gl && m_gl->readPixels(rgba, width, height);
+}
+
+bool RenderSystem::saveScreenshot(const std::string& pngPath) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!readFramePixels(px, w, h)) {
+        Log::error("no frame to save as {} (nothing was drawn)", pngPath);
+        return false;
+    }
+    // GL rows run bottom-up; PNG rows top-down. Opaque: the frame has no meaningful alpha.
+    std::vector<uint8_t> rows(px.size());
+    size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = &px[static_cast<size_t>(h - 1 - y) * stride];
+        uint8_t* dst = &rows[static_cast<size_t>(y) * stride];
+        for (size_t i = 0; i < stride; i += 4) {
+            dst[i] = src[i];
+            dst[i + 1] = src[i + 1];
+            dst[i + 2] = src[i + 2];
+            dst[i + 3] = 255;
+        }
+    }
+    if (!stbi_write_png(pngPath.c_str(), w, h, 4, rows.data(), static_cast<int>(stride))) {
+        Log::error("cannot write the screenshot {}", pngPath);
+        return false;
+    }
+    Log::info("screenshot {} ({}×{})", pngPath, w, h);
+    return true;
+}
+
+void RenderSystem::add(Camera& c) { addOnce(m_cameras, c); }
+void RenderSystem::remove(Camera& c) { removeKeepingOrder(m_cameras, c); }
+void RenderSystem::add(Light& l) { addOnce(m_lights, l); }
+void RenderSystem::remove(Light& l) { removeKeepingOrder(m_lights, l); }
+void RenderSystem::add(RenderSettings& s) { addOnce(m_settings, s); }
+void RenderSystem::remove(RenderSettings& s) { removeKeepingOrder(m_settings, s); }
+void RenderSystem::add(MeshRenderer& r) { addIndexed(m_renderers, r); }
+void RenderSystem::remove(MeshRenderer& r) { removeIndexed(m_renderers, r); }
+void RenderSystem::add(ParticleSystem& p) { addIndexed(m_particles, p); }
+void RenderSystem::remove(ParticleSystem& p) { removeIndexed(m_particles, p); }
+void RenderSystem::add(TrailRenderer& t) { addIndexed(m_trails, t); }
+void RenderSystem::remove(TrailRenderer& t) { removeIndexed(m_trails, t); }
+
+}  // namespace rw

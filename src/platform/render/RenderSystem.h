@@ -1,0 +1,124 @@
+#pragma once
+// The renderer: draws every active camera (lowest depth first) with the scene's meshes, sky,
+// sun and shadow, fog, particles and trails, then the overlays (screen widgets), then shows the
+// frame. Exists headless too (components register with it), but draws only once a window is open.
+//
+// Frame: for each camera — fit the sun's shadow map to the view and draw the shadow casters;
+// clear (sky, colour or depth); draw opaque meshes grouped by material and mesh (one instanced
+// draw call per group, after frustum, layer-mask and layer-distance culling); draw the sky
+// behind them; draw blended things (materials, particles, trails) back to front. Then the
+// overlays in their order, the antialiased image is resolved, kept for screenshots and shown.
+//
+// Overlay callbacks run with the frame's framebuffer bound, the viewport covering the whole
+// drawable (width × height pixels), depth test and face culling off and alpha blending on
+// (SRC_ALPHA, ONE_MINUS_SRC_ALPHA). They may change any GL state except the framebuffer binding,
+// which they must leave bound; the renderer sets everything it needs again itself.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/render/Window.h"
+
+namespace rw {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class RenderSettings;
+class TrailRenderer;
+class GlRenderer;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    /// Mesh instances drawn (after culling) and culled, summed over the cameras.
+    int instancesDrawn = 0;
+    int instancesCulled = 0;
+    int cameras = 0;
+    int shadowDrawCalls = 0;
+    int particles = 0;
+    /// CPU time spent preparing and submitting the frame, milliseconds (the GPU may still be busy).
+    double cpuMs = 0;
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+
+    /// Runs after every other system's render phase, so overlay owners can prepare first.
+    int order() const override { return 1000; }
+
+    /// Whether rendering can work on this machine (see Window::glAvailable).
+    static bool glAvailable(std::string* reason = nullptr);
+    /// Opens the window with its GL context and prepares the GPU resources.
+    bool openWindow(const WindowOptions& options = {}, std::string* error = nullptr);
+    Window* window() const { return m_window.get(); }
+    bool canDraw() const { return m_gl != nullptr; }
+
+    void onRenderPhase() override;
+    /// Draws the frame and shows it (what the render phase does; for tools and benchmarks).
+    void renderFrame();
+    /// Waits until the GPU has finished the frame (benchmarks).
+    void finishGpu();
+
+    /// Adds a screen overlay drawn after the 3D scene in ascending `order`; returns its id.
+    int addOverlay(int order, std::function<void(int widthPx, int heightPx)> draw);
+    void removeOverlay(int id);
+
+    /// Writes the last drawn frame as a PNG of the drawable size; false (with an error line) when
+    /// nothing was drawn yet or the file cannot be written.
+    bool saveScreenshot(const std::string& pngPath);
+    /// The last drawn frame, RGBA, rows bottom-up; false when nothing was drawn yet.
+    bool readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+    const RenderStats& stats() const { return m_stats; }
+
+    // ---- live components (they register themselves when enabled)
+    void add(Camera& c);
+    void remove(Camera& c);
+    void add(Light& l);
+    void remove(Light& l);
+    void add(RenderSettings& s);
+    void remove(RenderSettings& s);
+    void add(MeshRenderer& r);
+    void remove(MeshRenderer& r);
+    void add(ParticleSystem& p);
+    void remove(ParticleSystem& p);
+    void add(TrailRenderer& t);
+    void remove(TrailRenderer& t);
+    /// Enabled cameras in the order they were enabled.
+    const std::vector<Camera*>& cameras() const { return m_cameras; }
+    const std::vector<Light*>& lights() const { return m_lights; }
+    const std::vector<RenderSettings*>& settings() const { return m_settings; }
+    const std::vector<MeshRenderer*>& renderers() const { return m_renderers; }
+    const std::vector<ParticleSystem*>& particleSystems() const { return m_particles; }
+    const std::vector<TrailRenderer*>& trails() const { return m_trails; }
+
+private:
+    struct Overlay {
+        int id;
+        int order;
+        std::function<void(int, int)> draw;
+    };
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<GlRenderer> m_gl;
+    std::vector<Overlay> m_overlays;
+    int m_nextOverlay = 1;
+    RenderStats m_stats;
+    std::vector<Camera*> m_cameras;
+    std::vector<Light*> m_lights;
+    std::vector<RenderSettings*> m_settings;
+    std::vector<MeshRenderer*> m_renderers;
+    std::vector<ParticleSystem*> m_particles;
+    std::vector<TrailRenderer*> m_trails;
+    std::vector<Camera*> m_drawOrder;
+    std::vector<Overlay*> m_overlayOrder;
+};
+
+}  // namespace rw
