@@ -96,7 +96,7 @@ GameObject* Resources::instantiateAt(std::string_view prefabName, GameObject* pa
     std::shared_ptr<GameObject> obj = builder.build(*data, parent);
     if (obj) builder.resolve();
     if (builder.failed()) {
-        if (obj) m_engine.discardBuilt(*obj);
+        builder.discard();
         Log::error("Resources: {}", builder.error());
         return nullptr;
     }

@@ -82,6 +82,7 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, Gam
         }
         obj = std::make_shared<GameObject>(m_engine, name);
         obj->m_building = true;
+        m_built.push_back(obj);
         if (parent) {
             obj->m_parent = parent;
             obj->m_scene = parent->m_scene;
@@ -262,6 +263,13 @@ bool SceneBuilder::applyFields(GameObject&, Component& c, const TypeInfo& type, 
         if (!e.empty()) return fail(m_where, e);
     }
     return true;
+}
+
+void SceneBuilder::discard() {
+    for (auto& o : m_built)
+        if (!o->isDestroyed()) m_engine.discardBuilt(*o);
+    m_built.clear();
+    m_roots.clear();
 }
 
 void SceneBuilder::resolveObject(const std::string& path, std::function<std::string(GameObject*)> assign) {

@@ -37,6 +37,8 @@ public:
     /// The root objects built so far (for path lookups of scene references).
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return m_roots; }
     const std::string& error() const { return m_error; }
+    /// Throws away everything built so far, also the objects of a build that failed half-way (no hooks run).
+    void discard();
     bool failed() const { return !m_error.empty(); }
 
     void resolveObject(const std::string& path, std::function<std::string(GameObject*)> assign) override;
@@ -66,6 +68,7 @@ private:
     std::string m_source;
     std::string m_error;
     std::vector<std::shared_ptr<GameObject>> m_roots;
+    std::vector<std::shared_ptr<GameObject>> m_built;  // every object made, kept until discarded or done
     std::vector<Pending> m_pending;
     GameObject* m_scope = nullptr;
     std::string m_where;

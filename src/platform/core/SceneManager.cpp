@@ -125,7 +125,7 @@ bool SceneManager::activate(std::string_view name, const DataValue& data, std::s
         if (builder.failed()) err = builder.error();
     }
     if (!err.empty()) {
-        for (auto& r : builder.roots()) m_engine.discardBuilt(*r);
+        builder.discard();
         m_lastError = err;
         Log::error("scene \"{}\" refused: {}", name, err);
         return false;

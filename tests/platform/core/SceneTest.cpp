@@ -227,6 +227,8 @@ TEST_F(SceneTest, EveryClassOfDataErrorRefusesTheSceneAndNamesWhere) {
         EXPECT_NE(e.find("Only"), nullptr);
         EXPECT_EQ(ScData::s_creates, createsBefore) << "nothing of a refused scene runs";
         EXPECT_TRUE(e.scenes().hadLoadError());
+        e.frame(1.0 / 60);  // nothing of the half-built scene may be left for the frame to touch
+        EXPECT_NE(e.find("Only"), nullptr);
     }
 }
 

@@ -1,0 +1,244 @@
+// The level controller: set-up, the mission clock, outcomes, stars, unlocking and the continue flow.
+#include <gtest/gtest.h>
+
+#include "game/levelplay/LevelData.h"
+#include "game/levelplay/PreLevelFail.h"
+#include "game/levelplay/SavePoint.h"
+#include "game/levelplay/SavePointHandler.h"
+#include "game/support/LevelFixture.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleController.h"
+
+using namespace rw;
+using rw::test::LevelFixture;
+
+TEST(ClockDisplayTest, RoundsToWholeSecondsBeforeSplittingMinutes) {
+    struct Case {
+        float seconds;
+        const char* shown;
+    } cases[] = {{89.98f, "1:30"}, {125.3f, "2:05"}, {9.6f, "0:10"}, {59.7f, "1:00"}, {59.4f, "0:59"},
+                 {0.4f, "0:00"}, {600.0f, "10:00"}};
+    for (const Case& c : cases) EXPECT_EQ(GameManager::FormatClock(c.seconds), c.shown) << c.seconds;
+}
+
+class GameManagerTest : public LevelFixture {};
+
+TEST_F(GameManagerTest, SetUpPlacesTheCarPreparesTheClockAndTheSky) {
+    build(1);
+    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::None);
+    engine->frame(kDt);  // the scene starts running: the level data reaches the controller
+    ASSERT_NE(gm().myPlayer, nullptr);
+    EXPECT_EQ(gm().myPlayer->name(), "Car");
+    EXPECT_NEAR(gm().myPlayer->transform().position().y, 0.6f, 1e-4);
+    EXPECT_FLOAT_EQ(gm().mf_remainingTime, 90.0f);
+    EXPECT_FLOAT_EQ(gm().mf_timeSetInitial, 90.0f);
+    EXPECT_NE(gm().currentCarController, nullptr);
+    EXPECT_TRUE(find("Levels/L1")->activeSelf());
+    EXPECT_FALSE(find("Levels/L2")->activeSelf());
+    EXPECT_EQ(LevelData::instance, find("Levels/L1")->getComponent<LevelData>());
+    auto& sky = RenderSettings::current(*engine);
+    ASSERT_NE(sky.skybox, nullptr);
+    EXPECT_EQ(sky.skybox->name(), "Sky_Night");
+    EXPECT_EQ(sky.ambientSkyColor, (Color{0, 0.2f, 0.3f, 0}));
+}
+
+TEST_F(GameManagerTest, ClockStandsUntilPlayStartsThenCountsDownAndShows) {
+    build(1);
+    run(2.9);
+    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::None) << "play starts 3 s after the scene starts";
+    EXPECT_FLOAT_EQ(gm().mf_remainingTime, 90.0f);
+    startPlay();
+    EXPECT_NEAR(engine->time().time(), 3.0, 0.03);
+    engine->frame(kDt);
+    auto* timer = find("Canvas/TimerPanel/Timer")->getComponent<Text>();
+    EXPECT_EQ(timer->text, "1:30");
+    run(30);
+    EXPECT_NEAR(gm().mf_remainingTime, 59.98f, 0.03f);
+    EXPECT_EQ(timer->text, "1:00");
+}
+
+TEST_F(GameManagerTest, RunningOutOfTimeFailsInThatFrameAndKeepsTheDisplay) {
+    build(1);
+    startPlay();
+    gm().mf_remainingTime = 0.05f;
+    engine->frame(kDt);
+    auto* timer = find("Canvas/TimerPanel/Timer")->getComponent<Text>();
+    std::string shown = timer->text;
+    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay);
+    engine->frame(kDt);
+    engine->frame(kDt);
+    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::LevelFail);
+    EXPECT_EQ(timer->text, shown) << "the failing frame leaves the display alone";
+}
+
+TEST_F(GameManagerTest, CrashMissionHidesTheClockAndCountsUpOnlyInPlay) {
+    build(2);
+    engine->frame(kDt);
+    EXPECT_FALSE(find("Canvas/TimerPanel")->activeSelf());
+    run(1);
+    EXPECT_FLOAT_EQ(gm().mf_playTime, 0.0f);
+    startPlay();
+    run(2);
+    EXPECT_NEAR(gm().mf_playTime, 2.0f, 0.03f);
+    StaticVariables::enum_GameState = e_GameState::LevelFail;
+    run(1);
+    EXPECT_NEAR(gm().mf_playTime, 2.0f, 0.03f);
+}
+
+TEST_F(GameManagerTest, StarsFollowTheShareOfTimeLeftAndOnlyGoUp) {
+    struct Case {
+        float left;
+        int stars;
+    } cases[] = {{9.0f, 1}, {9.1f, 1}, {54.0f, 2}, {54.1f, 2}, {54.9f, 3}, {80.0f, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        build(1);
+        startPlay();
+        gm().mf_remainingTime = c.left;
+        gm().LevelComplete();
+        EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::LevelComplete);
+        EXPECT_EQ(store().GetInt("Game_LevelStars_1"), c.stars);
+        EXPECT_EQ(store().GetInt(StaticVariables::sv_iprefLevels), 2);
+    }
+    // A worse replay keeps the best result.
+    build(1);
+    store().SetInt("Game_LevelStars_1", 3);
+    startPlay();
+    gm().mf_remainingTime = 20;
+    gm().LevelComplete();
+    EXPECT_EQ(store().GetInt("Game_LevelStars_1"), 3);
+}
+
+TEST_F(GameManagerTest, CompletingUnlocksTheNextLevelNeverLowersAndAcceptsOnlyTheFirstCall) {
+    for (auto [before, after] : {std::pair{2, 4}, {3, 4}, {4, 4}, {7, 7}}) {
+        build(3);
+        store().SetInt(StaticVariables::sv_iprefLevels, before);
+        startPlay();
+        gm().LevelComplete();
+        EXPECT_EQ(store().GetInt(StaticVariables::sv_iprefLevels), after) << before;
+    }
+    build(2);
+    startPlay();
+    gm().LevelComplete();
+    EXPECT_EQ(store().GetInt("Game_LevelStars_2"), 3) << "a crash mission always earns three stars";
+    StaticVariables::enum_GameState = e_GameState::LevelComplete;
+    store().SetInt(StaticVariables::sv_iprefLevels, 1);
+    gm().LevelComplete();  // a second finish-volume call
+    EXPECT_EQ(store().GetInt(StaticVariables::sv_iprefLevels), 1) << "only the first call is accepted";
+}
+
+TEST_F(GameManagerTest, SkippingUnlocksTheNextLevelAndRestartsTheScene) {
+    build(1);
+    StaticVariables::sv_ilevelSelected = 5;
+    gm().Skiplevel();
+    EXPECT_EQ(store().GetInt(StaticVariables::sv_iprefLevels), 6);
+    EXPECT_TRUE(engine->scenes().hasPendingLoad());
+    EXPECT_EQ(StaticVariables::sv_ilevelSelected, 5);
+}
+
+TEST_F(GameManagerTest, PreFailPopUpCountsDownFiveSecondsThenFails) {
+    build(1);
+    startPlay();
+    gm().PreLevelFail();
+    GameObject* popup = find("Canvas/PreFail");
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay) << "the clock keeps running under the pop-up";
+    run(4.9);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_NEAR(popup->getComponent<PreLevelFail>()->resettimervalue, 0.1f, 0.03f);
+    run(0.2);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::LevelFail);
+    gm().PreLevelFail();
+    EXPECT_FALSE(popup->activeSelf()) << "no offer once the level is lost";
+}
+
+TEST_F(GameManagerTest, ALevelWonWhileTheOfferIsOpenStaysWon) {
+    build(1);
+    startPlay();
+    gm().PreLevelFail();
+    gm().LevelComplete();
+    run(6);
+    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::LevelComplete);
+    EXPECT_FALSE(find("Canvas/PreFail")->activeSelf());
+}
+
+TEST_F(GameManagerTest, ContinueWithoutASavePointRestartsTheLevel) {
+    build(1);
+    startPlay();
+    gm().PreLevelFail();
+    gm().checkLevelFailVideo = true;
+    gm().RewardVideoAndGo();
+    EXPECT_FALSE(find("Canvas/PreFail")->activeSelf());
+    EXPECT_TRUE(engine->scenes().hasPendingLoad());
+    gm().checkLevelFailVideo = false;
+    gm().RewardVideoAndGo();
+    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::LevelFail) << "no earned video: the level fails";
+}
+
+TEST_F(GameManagerTest, ContinuePutsTheCarBackAtTheLastSavePointWithItsTimeline) {
+    build(1);
+    startPlay();
+    GameObject* car = gm().myPlayer;
+    auto* player = car->getComponent<BoxCollider>();
+    // B first, then A: the last one reached wins.
+    find("Levels/L1/SaveB")->getComponent<SavePoint>()->onTriggerEnter(*player);
+    find("Levels/L1/SaveA")->getComponent<SavePoint>()->onTriggerEnter(*player);
+    EXPECT_EQ(SavePointHandler::_instance->LastSavePointTransform, &find("Levels/L1/SaveA")->transform());
+    EXPECT_FALSE(find("Levels/L1/SaveA")->activeSelf());
+    EXPECT_TRUE(find("Canvas/CheckPoint")->activeSelf()) << "levels 1 and 2 confirm a checkpoint";
+    run(0.7);
+    EXPECT_FALSE(find("Canvas/CheckPoint")->activeSelf());
+
+    car->getComponent<Rigidbody>()->setVelocity({0, 0, 20});
+    gm().PreLevelFail();
+    gm().checkLevelFailVideo = true;
+    gm().RewardVideoAndGo();
+    auto* vc = car->getComponent<VehicleController>();
+    auto* body = car->getComponent<Rigidbody>();
+    auto* fade = find("Canvas/FadeRetry")->getComponent<Image>();
+    EXPECT_EQ(car->transform().position(), find("Levels/L1/SaveA")->transform().position());
+    EXPECT_TRUE(vc->repairNow);
+    EXPECT_FLOAT_EQ(vc->handbrakeInput, 1000000.0f);
+    EXPECT_FALSE(body->useGravity);
+    EXPECT_TRUE(fade->enabled());
+    EXPECT_TRUE(gm().resetCam);
+    engine->frame(kDt);
+    EXPECT_NEAR(find("Rig/Pivot")->transform().eulerAngles().x, 20.0f, 1e-3) << "the camera pivot is held level";
+    run(0.96);  // 1 s after the continue: the car is released
+    EXPECT_FALSE(vc->repairNow);
+    EXPECT_FLOAT_EQ(vc->handbrakeInput, 0.0f);
+    EXPECT_TRUE(body->useGravity);
+    run(1.04);  // 2 s: the camera is free
+    EXPECT_FALSE(gm().resetCam);
+    EXPECT_TRUE(fade->enabled());
+    run(1.22);  // 3.2 s: the fade picture goes
+    EXPECT_FALSE(fade->enabled());
+    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay);
+}
+
+TEST_F(GameManagerTest, NoCheckpointMessageFromLevelThreeOn) {
+    build(3);
+    startPlay();
+    find("Levels/L3/SaveC")->getComponent<SavePoint>()->onTriggerEnter(*gm().myPlayer->getComponent<BoxCollider>());
+    EXPECT_FALSE(find("Canvas/CheckPoint")->activeSelf());
+    EXPECT_NE(SavePointHandler::_instance->LastSavePointTransform, nullptr);
+}
+
+TEST_F(GameManagerTest, OutOfRangeSelectionFallsBackToLevelAndCarOne) {
+    LogCapture log;
+    engine.reset();
+    build(0);
+    StaticVariables::sv_iselectedCar = 99;
+    // build() set the car to 1; select a bad one and rebuild the scene's start.
+    build(0);
+    EXPECT_EQ(StaticVariables::sv_ilevelSelected, 1);
+    EXPECT_TRUE(find("Levels/L1")->activeSelf());
+    EXPECT_TRUE(log.contains("playing level 1"));
+}
