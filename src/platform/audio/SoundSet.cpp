@@ -165,7 +165,7 @@ void menuMusic(Buffer& out) {
     int bass = seq.addTrack(voiceOf(instrument::bass, tone(900, 1.1f, 0, 0.08f)), 0.55f);
     int pad = seq.addTrack(voiceOf(instrument::pad, tone(1500, 0.8f, 9, 0.7f)), 0.30f, 0.0f, 0.2f);
     int keys = seq.addTrack(
-        [](Buffer& b, const NoteSpec& n) { instrument::bell(b, n, 1.0f, 1.4f); }, 0.20f, -0.35f, 0.4f);
+        [](Buffer& b, const NoteSpec& n) { instrument::bell(b, n, 1.0f, 1.0f); }, 0.20f, -0.35f, 0.4f);
     int pluck = seq.addTrack(voiceOf(instrument::pluck, tone(1400, 1.6f, 6, 0.1f)), 0.16f, 0.4f, 0.6f);
     int lead = seq.addTrack(voiceOf(instrument::lead, tone(2600, 0.9f, 5, 0.25f)), 0.30f, -0.1f, 0.55f);
 
@@ -373,16 +373,8 @@ void gameplayMusic2(Buffer& out) {
 /// The frames of a step-sequenced loop, known without rendering it.
 size_t loopFrames(float bpm, int bars) { return StepSequencer(SoundSet::kSampleRate, bpm).framesFor(bars * kBar); }
 
-/// Peak-normalises the music with a little saturation for glue.
-void masterMusic(Buffer& b) {
-    float peak = 0.0f;
-    for (float s : b) peak = std::max(peak, std::fabs(s));
-    if (peak < 1e-9f) return;
-    const float drive = 1.15f / peak;
-    // the saturation is monotonic, so the loudest sample stays the loudest
-    const float gain = kMusicPeak / softClip(1.15f);
-    for (float& s : b) s = softClip(drive * s) * gain;
-}
+/// Brings the music's loudest moment to the music's peak level.
+void masterMusic(Buffer& b) { normalize(b, kMusicPeak); }
 
 // ---- screens and buttons ---------------------------------------------------------------------
 

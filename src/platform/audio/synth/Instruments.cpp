@@ -96,7 +96,7 @@ void kick(std::vector<float>& out, const NoteSpec& n) {
         float t = static_cast<float>(i) * dt;
         float f = 44.0f + 115.0f * std::exp(-t * 26.0f);
         phase += f * dt;
-        float body = std::sin(kTwoPi * phase) * std::exp(-t * 6.5f);
+        float body = sinCycles(phase) * std::exp(-t * 6.5f);
         float click = clickTone.lowPass(noise.next()) * std::exp(-t * 300.0f) * 0.6f;
         out[i] = softClip(1.6f * (body + click)) * n.velocity;
     }
@@ -170,7 +170,7 @@ void tom(std::vector<float>& out, const NoteSpec& n) {
         float t = static_cast<float>(i) * dt;
         float f = n.frequency * (1.0f + 0.6f * std::exp(-t * 30.0f));
         phase += f * dt;
-        float body = std::sin(kTwoPi * phase) * std::exp(-t * 9.0f);
+        float body = sinCycles(phase) * std::exp(-t * 9.0f);
         float hit = thump.lowPass(noise.next()) * std::exp(-t * 80.0f) * 0.5f;
         out[i] = softClip(1.3f * (body + hit)) * n.velocity;
     }
@@ -204,20 +204,19 @@ void bass(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
 void pad(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
     size_t gate = static_cast<size_t>(n.gateFrames);
     out.assign(gate + framesFor(n.sampleRate, tone.release * 1.2f + 0.05f), 0.0f);
-    std::array<Oscillator, 3> osc = {Oscillator(n.sampleRate), Oscillator(n.sampleRate), Oscillator(n.sampleRate)};
-    osc[0].setFrequency(n.frequency * cents(-tone.detune));
-    osc[1].setFrequency(n.frequency);
-    osc[2].setFrequency(n.frequency * cents(tone.detune));
-    osc[0].setPhase(0.0f);
-    osc[1].setPhase(0.37f);
-    osc[2].setPhase(0.71f);
+    // Two saws detuned apart, beating slowly, and a soft triangle an octave down for body.
+    Oscillator a(n.sampleRate), b(n.sampleRate), sub(n.sampleRate);
+    a.setFrequency(n.frequency * cents(-tone.detune));
+    b.setFrequency(n.frequency * cents(tone.detune));
+    sub.setFrequency(n.frequency * 0.5f);
+    b.setPhase(0.37f);
     Filter lp(n.sampleRate, FilterMode::LowPass);
     lp.set(tone.cutoff, tone.resonance);
     Envelope amp(n.sampleRate, 0.35f, 0.8f, 0.8f, tone.release);
     amp.noteOn();
     for (size_t i = 0; i < out.size(); ++i) {
         if (i == gate) amp.noteOff();
-        float x = (osc[0].next(Wave::Saw) + osc[1].next(Wave::Saw) + osc[2].next(Wave::Saw)) * (1.0f / 3.0f);
+        float x = (a.next(Wave::Saw) + b.next(Wave::Saw)) * 0.42f + sub.next(Wave::Triangle) * 0.2f;
         out[i] = lp.process(x) * amp.next() * n.velocity;
         if (amp.finished()) {
             out.resize(i + 1);
@@ -299,7 +298,7 @@ void bell(std::vector<float>& out, const NoteSpec& n, float ratio, float decaySe
         carrier -= std::floor(carrier);
         float idx = index.next() + 0.25f;
         float attack = std::min(1.0f, t / 0.002f);
-        out[i] = std::sin(kTwoPi * carrier + idx * std::sin(kTwoPi * modulator)) * amp.next() * attack * n.velocity;
+        out[i] = sinCycles(carrier + idx * (1.0f / kTwoPi) * sinCycles(modulator)) * amp.next() * attack * n.velocity;
     }
     fadeTail(out, n.sampleRate);
 }
@@ -314,6 +313,7 @@ void brass(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
     Envelope filterEnv(n.sampleRate, 0.06f, 0.35f, 0.55f, tone.release);
     amp.noteOn();
     filterEnv.noteOn();
+    const float below = cents(-tone.detune), above = cents(tone.detune);
     float dt = 1.0f / n.sampleRate;
     for (size_t i = 0; i < out.size(); ++i) {
         if (i == gate) {
@@ -322,8 +322,8 @@ void brass(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
         }
         float t = static_cast<float>(i) * dt;
         float vib = 1.0f + std::clamp((t - 0.25f) / 0.3f, 0.0f, 1.0f) * 0.004f * lfo.next(Wave::Sine);
-        a.setFrequency(n.frequency * vib * cents(-tone.detune));
-        b.setFrequency(n.frequency * vib * cents(tone.detune));
+        a.setFrequency(n.frequency * vib * below);
+        b.setFrequency(n.frequency * vib * above);
         float fe = filterEnv.next();
         if ((i & 15) == 0) lp.set(tone.cutoff * (0.25f + 1.6f * fe), tone.resonance);
         float x = (a.next(Wave::Saw) + b.next(Wave::Saw)) * 0.5f;

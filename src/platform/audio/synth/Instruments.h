@@ -46,7 +46,7 @@ void tom(std::vector<float>& out, const NoteSpec& note);
 
 /// Saw plus a sub-octave square through a plucked low-pass.
 void bass(std::vector<float>& out, const NoteSpec& note, const Tone& tone);
-/// Three detuned saws through a soft low-pass, slow attack and long release.
+/// Two detuned saws and a sub-octave triangle through a soft low-pass, slow attack, long release.
 void pad(std::vector<float>& out, const NoteSpec& note, const Tone& tone);
 /// A short bright pulse pluck for arpeggios.
 void pluck(std::vector<float>& out, const NoteSpec& note, const Tone& tone);

@@ -3,10 +3,32 @@
 // accumulator. Saw, square and pulse edges are smoothed with polyBLEP steps, so high notes do
 // not alias into harsh whistles. Kept inline: it runs once per sample in every voice.
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
 namespace rw::synth {
+
+/// sin(2π·phase) from a table with linear interpolation (error below 1e-6): several times
+/// cheaper than std::sin, which matters in voices that run a few sines per sample.
+inline float sinCycles(float phase) {
+    static constexpr int kSize = 4096;
+    static const std::array<float, kSize + 1> table = [] {
+        std::array<float, kSize + 1> t{};
+        for (int i = 0; i <= kSize; ++i) t[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / kSize));
+        return t;
+    }();
+    // the fractional part without std::floor, which is slow on the baseline x86-64 target
+    int whole = static_cast<int>(phase);
+    if (phase < static_cast<float>(whole)) --whole;
+    float p = phase - static_cast<float>(whole);
+    float x = p * static_cast<float>(kSize);
+    int i = static_cast<int>(x);
+    if (i >= kSize) i = kSize - 1;
+    float frac = x - static_cast<float>(i);
+    float a = table[static_cast<size_t>(i)];
+    return a + (table[static_cast<size_t>(i) + 1] - a) * frac;
+}
 
 enum class Wave { Sine, Triangle, Saw, Square, Pulse };
 
@@ -28,7 +50,7 @@ public:
         float dt = m_increment;
         float out = 0.0f;
         switch (wave) {
-            case Wave::Sine: out = std::sin(2.0f * std::numbers::pi_v<float> * t); break;
+            case Wave::Sine: out = sinCycles(t); break;
             case Wave::Triangle: out = t < 0.5f ? 4.0f * t - 1.0f : 3.0f - 4.0f * t; break;
             case Wave::Saw: out = 2.0f * t - 1.0f - blep(t, dt); break;
             case Wave::Square:
@@ -45,19 +67,21 @@ public:
             }
         }
         m_phase += dt;
-        if (m_phase >= 1.0f) m_phase -= std::floor(m_phase);
+        if (m_phase >= 1.0f) {
+            m_phase -= 1.0f;
+            if (m_phase >= 1.0f) m_phase -= std::floor(m_phase);  // a frequency above the sample rate
+        }
         return out;
     }
 
 private:
     // The polyBLEP correction for a unit step at phase 0 (t and dt in cycles).
     static float blep(float t, float dt) {
-        if (dt <= 0.0f) return 0.0f;
         if (t < dt) {
             t /= dt;
             return t + t - t * t - 1.0f;
         }
-        if (t > 1.0f - dt) {
+        if (t > 1.0f - dt && dt > 0.0f) {
             t = (t - 1.0f) / dt;
             return t * t + t + t + 1.0f;
         }

@@ -103,15 +103,15 @@ void StepSequencer::renderLoop(int steps, std::vector<float>& out) {
         while (i < src.size()) {
             // copy up to the end of the loop, then wrap to its start
             size_t run = std::min(src.size() - i, frames - pos);
-            float* o = out.data() + pos * 2;
-            const float* s = src.data() + i;
+            float* __restrict o = out.data() + pos * 2;
+            const float* __restrict s = src.data() + i;
             const float gl = t.gainLeft, gr = t.gainRight;
             for (size_t k = 0; k < run; ++k) {
                 o[2 * k] += s[k] * gl;
                 o[2 * k + 1] += s[k] * gr;
             }
             if (echo && t.echoSend > 0.0f) {
-                float* d = send.data() + pos;
+                float* __restrict d = send.data() + pos;
                 const float g = t.echoSend;
                 for (size_t k = 0; k < run; ++k) d[k] += s[k] * g;
             }
