@@ -161,6 +161,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioOutput output, int loopbackRate)
 }
 
 AudioSystem::~AudioSystem() {
+    if (m_warmUp.joinable()) m_warmUp.join();
     // Sources that outlive the system (held elsewhere) forget it rather than reach a dead one.
     if (m_backend) m_backend->bind();
     for (AudioSource* s : m_sources) {
@@ -190,6 +191,8 @@ void AudioSystem::open(AudioOutput output) {
     m_backend = std::move(backend);
     m_output = output;
     applyListenerVolume();
+    // The clips are shared and made once per process: a later engine finds them ready.
+    if (output == AudioOutput::Device) m_warmUp = std::thread([] { SoundSet::generateAll(); });
 }
 
 void AudioSystem::setListenerVolume(float volume) {

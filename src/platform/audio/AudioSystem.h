@@ -4,7 +4,8 @@
 //
 // Outputs:
 //   Device    the default sound device (a windowed engine). When no device can be opened the
-//             system falls back to None with one log line.
+//             system falls back to None with one log line. Opening it also starts making the
+//             sound set in the background, so the first Play of a sound rarely waits for it.
 //   Loopback  OpenAL Soft's loopback device: nothing reaches a speaker, and renderLoopback()
 //             mixes the next frames into a buffer (tests).
 //   None      headless: no OpenAL at all. Everything still works silently and reports its state
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -96,6 +98,7 @@ private:
     std::vector<AudioSource*> m_sources;
     std::vector<AudioListener*> m_listeners;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;
+    std::thread m_warmUp;  // makes the sound set while the game starts (Device output only)
 };
 
 }  // namespace rw

@@ -3,6 +3,19 @@
 // of play, the screen and button sounds, the outcome jingles, and the loops of engines, tyres and
 // aircraft. Sources name them in their `clip` field ("music_menu", "crash" …).
 //
+// The sounds (S: stereo, L: made to loop — set the source's `loop`):
+//   music_menu (S, L)          menu music, warm and swung, about 38 s
+//   music_gameplay_1 (S, L)    gameplay music, bright and driving, about 45 s
+//   music_gameplay_2 (S, L)    gameplay music, tense and dark, about 43 s
+//   screen_level_selection (S) the level page opens      screen_car_selection (S) the garage opens
+//   ui_click                   a button                  ui_next_car      next/previous car
+//   ui_next_level_page         next/previous level page  crash            hitting traffic or an obstacle
+//   prefail_alarm              the pre-fail warning      level_fail (S)   level failed
+//   level_win (S)              the win fanfare           explosion        an explosive goes off
+//   engine_loop (L)            a car engine at pitch 1 (about 1500 rpm); the car raises the pitch
+//   tyre_skid (L)              tyres sliding             helicopter_loop (L), plane_loop (L)  aircraft
+// Mono sounds can play in 3D; stereo ones are heard in 2D only (OpenAL pans mono sources).
+//
 // Each clip is generated the first time its samples are needed and then kept for the rest of the
 // process: the set is immutable data that every engine shares (a headless engine only needs the
 // lengths, which are known without generating anything).

@@ -210,3 +210,27 @@ TEST(AudioHeadless, ASourceFromDataStartsWhenEnabled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A windowed engine asks for the sound device. Whether one opens depends on the machine (CI uses
+// OpenAL's null driver); either way a source plays and reports it, and nothing is logged as an
+// error.
+TEST(AudioDevice, ADeviceOutputOpensOrFallsBackToSilence) {
+    EngineConfig config;
+    config.headless = false;
+    Engine e(config);
+    LogCapture log;
+    AudioSystem& audio = e.system<AudioSystem>();
+    EXPECT_TRUE(audio.output() == AudioOutput::Device || audio.output() == AudioOutput::None);
+    auto* s = e.createObject("Speaker")->addComponent<AudioSource>();
+    s->loop = true;
+    s->setClip(rw::test::sineClip("tone", 440.0f, 0.5));
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    e.runFrames(3);
+    EXPECT_TRUE(s->isPlaying());
+    for (const LogLine& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+}  // namespace

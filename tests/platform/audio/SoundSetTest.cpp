@@ -75,15 +75,17 @@ TEST_F(SoundSetTest, LoopsJoinWithoutASeam) {
         if (!info.loops) continue;
         SCOPED_TRACE(std::string(info.name));
         auto clip = SoundSet::clip(info.name);
+        const std::vector<int16_t>& s = clip->samples();
         size_t frames = clip->frames();
-        for (int c = 0; c < info.channels; ++c) {
-            std::vector<float> steps;
+        size_t ch = static_cast<size_t>(info.channels);
+        for (size_t c = 0; c < ch; ++c) {
+            std::vector<int> steps;
             steps.reserve(frames);
-            for (size_t f = 1; f < frames; ++f) steps.push_back(std::fabs(clip->sample(f, c) - clip->sample(f - 1, c)));
-            std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 999 / 1000), steps.end());
-            float large = steps[steps.size() * 999 / 1000];
-            float seam = std::fabs(clip->sample(0, c) - clip->sample(frames - 1, c));
-            EXPECT_LE(seam, large) << "channel " << c;
+            for (size_t f = 1; f < frames; ++f) steps.push_back(std::abs(s[f * ch + c] - s[(f - 1) * ch + c]));
+            auto at = steps.begin() + static_cast<long>(steps.size() * 999 / 1000);
+            std::nth_element(steps.begin(), at, steps.end());
+            int seam = std::abs(s[c] - s[(frames - 1) * ch + c]);
+            EXPECT_LE(seam, *at) << "channel " << c;
         }
     }
 }
