@@ -1,0 +1,223 @@
+#include "platform/ui/UiRenderer.h"
+
+#include <epoxy/gl.h>
+#include <SDL.h>
+
+#include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/DevInspector.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiSystem.h"
+
+namespace rw {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uAlphaOnly;
+out vec4 frag;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    frag = t * vColor;
+}
+)";
+
+GLuint compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::error("screen widget shader: {}", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint makeTexture(int w, int h, bool singleChannel, const void* pixels) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, singleChannel ? GL_R8 : GL_RGBA8, w, h, 0, singleChannel ? GL_RED : GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer() = default;
+
+UiRenderer::~UiRenderer() {
+    if (!m_ready || !SDL_GL_GetCurrentContext()) return;
+    for (auto& [key, slot] : m_textures) glDeleteTextures(1, &slot.id);
+    glDeleteTextures(1, &m_white);
+    glDeleteBuffers(1, &m_vbo);
+    glDeleteVertexArrays(1, &m_vao);
+    glDeleteProgram(m_program);
+}
+
+bool UiRenderer::init() {
+    if (m_ready) return true;
+    if (m_failed) return false;
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+    if (!vs || !fs) {
+        m_failed = true;
+        return false;
+    }
+    m_program = glCreateProgram();
+    glAttachShader(m_program, vs);
+    glAttachShader(m_program, fs);
+    glLinkProgram(m_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        Log::error("screen widget shader did not link");
+        m_failed = true;
+        return false;
+    }
+    m_uScreen = glGetUniformLocation(m_program, "uScreen");
+    m_uTex = glGetUniformLocation(m_program, "uTex");
+    m_uAlphaOnly = glGetUniformLocation(m_program, "uAlphaOnly");
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    m_white = makeTexture(1, 1, false, white);
+    m_ready = true;
+    return true;
+}
+
+unsigned UiRenderer::textureFor(const UiTexture& t, bool& alphaOnly) {
+    alphaOnly = false;
+    if (t.atlas) {
+        alphaOnly = true;
+        TextureSlot& slot = m_textures[t.atlas];
+        if (!slot.id) {
+            slot.id = makeTexture(FontAtlas::kSize, FontAtlas::kSize, true, t.atlas->pixels.data());
+            slot.version = t.atlas->version;
+        } else if (slot.version != t.atlas->version) {
+            glBindTexture(GL_TEXTURE_2D, slot.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kSize, FontAtlas::kSize, GL_RED, GL_UNSIGNED_BYTE,
+                            t.atlas->pixels.data());
+            slot.version = t.atlas->version;
+        }
+        return slot.id;
+    }
+    if (t.sprite) {
+        TextureSlot& slot = m_textures[t.sprite];
+        if (!slot.id) slot.id = makeTexture(t.sprite->width, t.sprite->height, false, t.sprite->rgba.data());
+        return slot.id;
+    }
+    return m_white;
+}
+
+bool UiRenderer::draw(const UiDrawList& list, float screenW, float screenH) {
+    m_drawCalls = 0;
+    if (list.vertices.empty()) return true;
+    if (!init()) return false;
+    glUseProgram(m_program);
+    glUniform2f(m_uScreen, screenW, screenH);
+    glUniform1i(m_uTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    size_t bytes = list.vertices.size() * sizeof(UiVertex);
+    if (bytes > m_vboCapacity) {
+        m_vboCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboCapacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboCapacity), nullptr, GL_STREAM_DRAW);  // orphan
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
+    int lastAlphaOnly = -1;
+    for (const UiDrawCommand& c : list.commands) {
+        if (c.vertexCount == 0) continue;
+        bool alphaOnly = false;
+        GLuint tex = textureFor(c.texture, alphaOnly);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        if (static_cast<int>(alphaOnly) != lastAlphaOnly) {
+            glUniform1i(m_uAlphaOnly, alphaOnly ? 1 : 0);
+            lastAlphaOnly = alphaOnly ? 1 : 0;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.vertexCount));
+        ++m_drawCalls;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return true;
+}
+
+// ---- the overlay -------------------------------------------------------------------------------
+
+UiOverlay::UiOverlay(Engine& engine) : EngineSystem(engine), m_renderer(std::make_unique<UiRenderer>()) {
+    if (RenderSystem* rs = engine.findSystem<RenderSystem>())
+        m_overlayId = rs->addOverlay(100, [this](int w, int h) { draw(w, h); });
+    m_inspector = std::make_unique<DevInspector>(engine);
+}
+
+UiOverlay::~UiOverlay() {
+    if (RenderSystem* rs = engine().findSystem<RenderSystem>()) rs->removeOverlay(m_overlayId);
+    m_inspector.reset();
+    m_renderer.reset();
+}
+
+void UiOverlay::onInputPhase() {
+    if (InputSystem* in = engine().findSystem<InputSystem>(); in && in->getKeyDown("F1")) m_inspector->toggle();
+}
+
+void UiOverlay::draw(int widthPx, int heightPx) {
+    UiSystem& ui = UiSystem::of(engine());
+    ui.buildDrawList(m_list);
+    const Screen& s = engine().screen();
+    float w = s.width > 0 ? static_cast<float>(s.width) : static_cast<float>(widthPx);
+    float h = s.height > 0 ? static_cast<float>(s.height) : static_cast<float>(heightPx);
+    m_renderer->draw(m_list, w, h);
+    m_inspector->draw(widthPx, heightPx);
+}
+
+}  // namespace rw

@@ -1,0 +1,71 @@
+// Procedural sprites and icons, PNG pictures from the assets folder.
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include "platform/ui/Sprite.h"
+#include "support/TempDir.h"
+
+using namespace rw;
+
+namespace {
+
+float coverage(const Sprite& s) {
+    double sum = 0;
+    for (size_t i = 3; i < s.rgba.size(); i += 4) sum += s.rgba[i] / 255.0;
+    return static_cast<float>(sum / (s.width * s.height));
+}
+uint8_t alphaAt(const Sprite& s, float u, float v) {  // u, v in 0 … 1 from the top left
+    int x = std::min(s.width - 1, static_cast<int>(u * static_cast<float>(s.width)));
+    int y = std::min(s.height - 1, static_cast<int>(v * static_cast<float>(s.height)));
+    return s.rgba[(static_cast<size_t>(y) * s.width + x) * 4 + 3];
+}
+
+TEST(SpriteTest, EveryProceduralSpriteIsMadeAndDrawsSomething) {
+    SpriteLibrary lib("unused");
+    for (const std::string& name : SpriteLibrary::proceduralNames()) {
+        const Sprite* s = lib.get(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(s->rgba.size(), static_cast<size_t>(s->width) * s->height * 4) << name;
+        float c = coverage(*s);
+        EXPECT_GT(c, 0.05f) << name << " is nearly empty";
+        if (name != "White" && name.rfind("Gradient", 0) != 0) {
+            EXPECT_LT(c, 0.95f) << name << " is a solid block";
+        }
+    }
+    // Shapes where they should be: a circle is solid at its centre and clear in its corners,
+    // a ring clear at its centre; the play triangle points right.
+    const Sprite* circle = lib.get("Circle");
+    EXPECT_EQ(alphaAt(*circle, 0.5f, 0.5f), 255);
+    EXPECT_EQ(alphaAt(*circle, 0.02f, 0.02f), 0);
+    EXPECT_NEAR(coverage(*circle), 3.14159f / 4, 0.01f);
+    EXPECT_EQ(alphaAt(*lib.get("Ring"), 0.5f, 0.5f), 0);
+    const Sprite* play = lib.get("Play");
+    EXPECT_EQ(alphaAt(*play, 0.3f, 0.5f), 255);
+    EXPECT_EQ(alphaAt(*play, 0.75f, 0.25f), 0);
+    EXPECT_TRUE(lib.get("RoundedRect")->hasBorder());
+    EXPECT_EQ(lib.get("Circle"), circle) << "made once";
+}
+
+TEST(SpriteTest, PicturesComeFromPngFilesInsideTheAssetsFolder) {
+    test::TempDir dir;
+    std::string file = dir.write("ui/dot.png", "");
+    const unsigned char px[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 0};
+    ASSERT_TRUE(stbi_write_png(file.c_str(), 2, 2, 4, px, 8));
+    SpriteLibrary lib(dir.path());
+    const Sprite* s = lib.get("ui/dot.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->width, 2);
+    EXPECT_EQ(s->rgba[0], 255);
+    EXPECT_EQ(s->rgba[15], 0) << "alpha kept";
+
+    std::string error;
+    EXPECT_EQ(lib.get("ui/missing.png", &error), nullptr);
+    EXPECT_NE(error.find("ui/missing.png"), std::string::npos) << error;
+    EXPECT_EQ(lib.get("../outside.png", &error), nullptr);
+    EXPECT_NE(error.find("inside the assets folder"), std::string::npos) << error;
+    EXPECT_EQ(lib.get("NoSuchIcon", &error), nullptr);
+    EXPECT_NE(error.find("unknown sprite"), std::string::npos) << error;
+}
+
+}  // namespace
