@@ -17,7 +17,7 @@ void CharacterAI::onTriggerEnter(rw::Collider& other) {
     rw::GameObject& o = other.gameObject();
     if (!o.compareTag("Player") && !o.compareTag("charenvi") && !o.compareTag("AICars")) return;
     rw::Vector3 e = o.transform().eulerAngles();
-    logInfo(fmt::format("character met {} yaw {} rotation ({}, {}, {})", o.name(), e.y, e.x, e.y, e.z));
+    logInfo(fmt::format("character met {}: its yaw {}, rotation ({}, {}, {})", o.name(), e.y, e.x, e.y, e.z));
     float yaw = transform().localEulerAngles().y;
     if (yaw > 360.0f - kHeadingTolerance) yaw -= 360.0f;  // 359.99999 is heading 0
     if (isHeading(yaw, 270)) transform().setEulerAngles({0, 90, 0});

@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
 
 using rw::TouchPhase;
 using rw::Vector2;
@@ -246,4 +247,59 @@ TEST(CameraTouchMovementControl, ThePivotSettlesTowardItsTargetPositionByGameTim
     EXPECT_NEAR(f.pivot->transform().localPosition().x, 3.2f, 1e-4f);
     f.engine.frame(1.0);  // a long frame goes all the way, never past
     EXPECT_NEAR(f.pivot->transform().localPosition().x, 0, 1e-6f);
+}
+
+// With the real screen widgets: the drag region covers the screen under the pedal, and the widgets
+// deliver its pointer-down in the input phase, before the rig's frame step of the same frame.
+TEST(CameraTouchMovementControl, ThroughTheScreenWidgetsOnlyATouchOnTheDragRegionTurnsTheCamera) {
+    rw::Engine engine;
+    rw::DataValue scene;
+    std::string err;
+    ASSERT_TRUE(rw::DataValue::parseJson(R"({"objects": [
+        {"name": "Car Camera Rig", "children": [
+            {"name": "Pivot", "rotation": [30, 0, 0], "components": [{"type": "CameraTouchMovementControl"}], "children": [
+                {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -8], "components": [{"type": "Camera"}]}]}]},
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+            {"name": "TouchRegion", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": [1, 1, 1, 0], "hitTestable": true}, {"type": "TouchRegion"}]},
+            {"name": "GasPedal", "components": [
+                {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [200, 200],
+                 "anchoredPosition": [-150, 150]},
+                {"type": "Image", "hitTestable": true}]}]}]})",
+                                         scene, err))
+        << err;
+    ASSERT_TRUE(engine.scenes().loadSceneFromData("Rig", scene, &err)) << err;
+    // Attach the widgets to the renderer before the first frame: attaching from inside the frame's
+    // input phase adds an engine system while the engine walks its systems.
+    rw::UiSystem::of(engine).connectRenderer();
+    rw::InputSystem& input = rw::InputSystem::of(engine);
+    rw::Transform& pivot = engine.find("Car Camera Rig/Pivot")->transform();
+    CameraTouchMovementControl* rig = CameraTouchMovementControl::Instance;
+    ASSERT_NE(rig, nullptr);
+    engine.frame(kDt);
+
+    // A finger on the gas pedal (bottom right) never becomes the camera finger.
+    input.injectTouch(0, TouchPhase::Began, {1130, 150});
+    engine.frame(kDt);
+    EXPECT_EQ(rig->rotationFingerId, -1);
+    EXPECT_FALSE(TouchRegion::Instance->ControlsPressed);
+    input.injectTouch(0, TouchPhase::Moved, {1000, 250});
+    engine.frame(kDt);
+    EXPECT_NEAR(pivot.eulerAngles().y, 0, 1e-4f);
+
+    // A second finger in the middle of the screen is taken in the frame it goes down.
+    input.injectTouch(1, TouchPhase::Began, {640, 360});
+    engine.frame(kDt);
+    EXPECT_TRUE(TouchRegion::Instance->ControlsPressed);
+    EXPECT_EQ(rig->rotationFingerId, 1);
+    input.injectTouch(1, TouchPhase::Moved, {700, 360});
+    engine.frame(kDt);
+    EXPECT_GT(pivot.eulerAngles().y, 5);
+
+    // It lifts while the pedal finger stays: released, and the region reports the release.
+    input.injectTouch(1, TouchPhase::Ended, {700, 360});
+    engine.frame(kDt);
+    EXPECT_EQ(rig->rotationFingerId, -1);
+    EXPECT_FALSE(TouchRegion::Instance->ControlsPressed);
 }
