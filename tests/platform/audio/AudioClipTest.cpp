@@ -29,7 +29,9 @@ struct WavBuilder {
     static void u32(std::vector<uint8_t>& o, uint32_t v) {
         for (int i = 0; i < 4; ++i) o.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
-    static void tag(std::vector<uint8_t>& o, const char* t) { o.insert(o.end(), t, t + 4); }
+    static void tag(std::vector<uint8_t>& o, const char* t) {
+        for (int i = 0; i < 4; ++i) o.push_back(static_cast<uint8_t>(t[i]));
+    }
 
     std::vector<uint8_t> bytes() const {
         std::vector<uint8_t> body;
@@ -70,7 +72,7 @@ TEST(AudioClip, DecodesEveryPcmAndFloatSampleFormat) {
         for (float f : v) {
             uint8_t b[4];
             std::memcpy(b, &f, 4);
-            o.insert(o.end(), b, b + 4);
+            for (uint8_t x : b) o.push_back(x);
         }
         return o;
     };
@@ -79,7 +81,7 @@ TEST(AudioClip, DecodesEveryPcmAndFloatSampleFormat) {
         for (double d : v) {
             uint8_t b[8];
             std::memcpy(b, &d, 8);
-            o.insert(o.end(), b, b + 8);
+            for (uint8_t x : b) o.push_back(x);
         }
         return o;
     };
