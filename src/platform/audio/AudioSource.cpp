@@ -24,10 +24,19 @@ RW_COMPONENT(AudioSource) {
 }
 
 bool AudioSource::resolveClip() {
-    if (m_clipSetDirectly) return m_clip != nullptr;
+    if (m_clipSetDirectly && clip == m_resolvedName) return m_clip != nullptr;
+    m_clipSetDirectly = false;
     if (m_clip && m_resolvedName == clip) return true;
     m_resolvedName = clip;
-    m_clip = clip.empty() ? nullptr : m_system->clip(clip);
+    m_clip = nullptr;
+    if (clip.empty()) return false;
+    std::string why;
+    m_clip = m_system->clip(clip, &why);
+    if (!m_clip && m_reportedName != clip) {
+        // Bad data: said once, with the object's path; the source stays silent.
+        logError("AudioSource: clip \"" + clip + "\": " + why);
+        m_reportedName = clip;
+    }
     return m_clip != nullptr;
 }
 

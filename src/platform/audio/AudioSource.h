@@ -72,6 +72,7 @@ private:
     std::shared_ptr<const AudioClip> m_clip;
     std::string m_resolvedName;
     bool m_clipSetDirectly = false;
+    std::string m_reportedName;  // the last bad clip name said in the log
     bool m_warnedInactive = false;
     State m_state = State::Stopped;
     uint32_t m_voice = 0;        // the OpenAL source name (0 without one)

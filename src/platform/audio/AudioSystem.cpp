@@ -206,22 +206,26 @@ void AudioSystem::applyListenerVolume() {
     alListenerf(AL_GAIN, m_listenerVolume);
 }
 
-std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name) {
+std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name, std::string* why) {
     auto it = m_clips.find(name);
     if (it != m_clips.end()) return it->second;
-    std::shared_ptr<const AudioClip> found = SoundSet::clip(name);
-    if (!found) {
-        std::string why;
-        if (safeAssetPath(name, why)) {
-            std::string error;
-            found = AudioClip::load(engine().config().assetsDir + "/" + std::string(name), error);
-            if (!found) Log::error("Audio clip \"{}\": {}", name, error);
-        } else {
-            Log::error("Audio clip \"{}\": {}", name, why);
-        }
+    auto failed = m_clipErrors.find(name);
+    if (failed != m_clipErrors.end()) {
+        if (why) *why = failed->second;
+        return nullptr;
     }
-    m_clips.emplace(std::string(name), found);  // a failure is remembered too: one error line per name
-    return found;
+    std::shared_ptr<const AudioClip> found = SoundSet::clip(name);
+    std::string error;
+    if (!found && safeAssetPath(name, error)) found = AudioClip::load(engine().config().assetsDir + "/" + std::string(name), error);
+    if (found) {
+        m_clips.emplace(std::string(name), found);
+        return found;
+    }
+    // A failure is remembered too, so a source that keeps asking does not fill the log.
+    m_clipErrors.emplace(std::string(name), error);
+    if (why) *why = error;
+    else Log::error("Audio clip \"{}\": {}", name, error);
+    return nullptr;
 }
 
 void AudioSystem::addClip(std::shared_ptr<const AudioClip> c) {

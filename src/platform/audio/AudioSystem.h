@@ -51,9 +51,9 @@ public:
     void setListenerVolume(float volume);
 
     /// A clip by name: a sound of the SoundSet ("crash"), a clip added with addClip, or a WAV or
-    /// Ogg file under the assets folder ("sounds/horn.wav"). nullptr (with one error line per
-    /// name) when there is none; the answer is cached either way.
-    std::shared_ptr<const AudioClip> clip(std::string_view name);
+    /// Ogg file under the assets folder ("sounds/horn.wav"). nullptr when there is none, with the
+    /// reason in `why` (or, without `why`, in one error line per name); cached either way.
+    std::shared_ptr<const AudioClip> clip(std::string_view name, std::string* why = nullptr);
     /// Makes a clip available by its name to this engine's sources (generated or test clips).
     void addClip(std::shared_ptr<const AudioClip> clip);
 
@@ -98,6 +98,7 @@ private:
     std::vector<AudioSource*> m_sources;
     std::vector<AudioListener*> m_listeners;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;
+    std::map<std::string, std::string, std::less<>> m_clipErrors;
     std::thread m_warmUp;  // makes the sound set while the game starts (Device output only)
 };
 

@@ -111,9 +111,11 @@ TEST(AudioHeadless, TheListenerVolumeBelongsToEachEngineAndIsClamped) {
 TEST(AudioHeadless, SoundSetClipsPlayByNameForTheirLength) {
     Engine e;
     auto* s = e.createObject("Speaker")->addComponent<AudioSource>();
-    s->clip = "crash";
+    s->setClip(rw::test::sineClip("tone", 440.0f, 5.0));
+    s->clip = "crash";  // a name written later wins over the clip set before
     s->Play();
     ASSERT_NE(s->clipData(), nullptr);
+    EXPECT_EQ(s->clipData()->name(), "crash");
     EXPECT_EQ(s->clipData()->frames(), SoundSet::frames("crash"));
     e.runFor(s->clipData()->length() - 0.1, kDt);
     EXPECT_TRUE(s->isPlaying());
@@ -145,6 +147,7 @@ TEST(AudioHeadless, ABadClipNameIsOneErrorLineAndSilenceNotALoop) {
         EXPECT_FALSE(s->isPlaying());
         EXPECT_EQ(log.count(c.clip), 1) << "said once, not on every Play";
         EXPECT_TRUE(log.contains(c.says));
+        EXPECT_TRUE(log.contains("[Speaker]")) << "with the object's path";
     }
 }
 
