@@ -672,6 +672,7 @@ void tyreSkid(Buffer& out) {
     Buffer noise = periodicNoise(frames, 67);
     Filter hiss(kRate, FilterMode::BandPass);
     hiss.set(2600.0f, 1.8f);
+    OnePole darken(kRate, 5000.0f);
     OnePole rough(kRate, 25.0f);
     Oscillator squeal(kRate), overtone(kRate);
     for (int pass = 0; pass < 2; ++pass) {
@@ -684,8 +685,8 @@ void tyreSkid(Buffer& out) {
             overtone.setFrequency(f * 2.0f);
             float grip = 0.55f + 0.45f * std::clamp(rough.lowPass(noise[i]) * 12.0f + 0.5f, 0.0f, 1.0f);
             float tone = (squeal.next(Wave::Sine) + 0.28f * overtone.next(Wave::Sine)) * grip;
-            float h = hiss.process(noise[i]);
-            if (pass == 1) out[i] = tone * 0.6f + h * 0.5f;
+            float h = darken.lowPass(hiss.process(noise[i]));
+            if (pass == 1) out[i] = tone * 0.6f + h * 0.28f;
         }
     }
     normalize(out, kEffectPeak);
@@ -698,11 +699,14 @@ void explosion(Buffer& out) {
     Noise noise(71);
     Filter lp(kRate, FilterMode::LowPass);
     Filter lp2(kRate, FilterMode::LowPass);
+    Filter rumbleLp(kRate, FilterMode::LowPass);
+    rumbleLp.set(220.0f, 0.9f);
+    Noise rumbleNoise(72);
     float phase = 0.0f;
     for (size_t i = 0; i < frames; ++i) {
         float t = static_cast<float>(i) / kRate;
         if ((i & 15) == 0) {
-            float fc = 180.0f + 6500.0f * std::exp(-t * 3.2f);
+            float fc = 180.0f + 6500.0f * std::exp(-t * 2.4f);
             lp.set(fc, 0.7f);
             lp2.set(fc, 0.7f);
         }
@@ -711,7 +715,9 @@ void explosion(Buffer& out) {
         float f = 28.0f + 55.0f * std::exp(-t * 6.0f);
         phase += f / kRate;
         float boom = std::sin(kTwoPi * phase) * std::exp(-t * 2.4f) * attack;
-        out[i] = roar * 1.4f + boom * 1.2f;
+        // the long rumble that rolls on after the blast
+        float rumble = rumbleLp.process(rumbleNoise.next()) * std::exp(-t * 1.1f) * std::min(1.0f, t / 0.05f);
+        out[i] = roar * 1.4f + boom * 1.2f + rumble * 1.6f;
     }
     Noise scatter(73);
     for (int i = 0; i < 40; ++i) {
@@ -756,7 +762,7 @@ void helicopterLoop(Buffer& out) {
             float thump = std::sin(kTwoPi * 68.0f * t) * std::exp(-p * 14.0f) * onset;
             float a = air.process(noise[i]) * (0.25f + slap);
             float b = buzz.process(tail.next(Wave::Saw)) * 0.18f;
-            float w = whine.next(Wave::Sine) * 0.025f;
+            float w = whine.next(Wave::Sine) * 0.012f;
             if (pass == 1) out[i] = softClip(1.5f * (a * 0.9f + thump * 0.55f + b + w));
         }
     }

@@ -68,22 +68,6 @@ void normalize(std::vector<float>& samples, float peak) {
     for (float& s : samples) s *= g;
 }
 
-void foldLoopTail(std::vector<float>& samples, int channels, size_t fadeFrames) {
-    size_t ch = static_cast<size_t>(channels);
-    size_t frames = samples.size() / ch;
-    if (fadeFrames == 0 || fadeFrames * 2 > frames) return;
-    size_t keep = frames - fadeFrames;
-    for (size_t i = 0; i < fadeFrames; ++i) {
-        // equal-power cross-fade: the tail fades out over the start, which fades in
-        float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(fadeFrames);
-        float in = std::sin(t * std::numbers::pi_v<float> * 0.5f);
-        float outGain = std::cos(t * std::numbers::pi_v<float> * 0.5f);
-        for (size_t c = 0; c < ch; ++c)
-            samples[i * ch + c] = samples[i * ch + c] * in + samples[(keep + i) * ch + c] * outGain;
-    }
-    samples.resize(keep * ch);
-}
-
 namespace instrument {
 
 void kick(std::vector<float>& out, const NoteSpec& n) {

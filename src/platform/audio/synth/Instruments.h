@@ -67,8 +67,5 @@ inline float softClip(float x) {
 }
 /// Scales `samples` so the loudest one sits at `peak` (no-op on silence).
 void normalize(std::vector<float>& samples, float peak);
-/// Makes a buffer loop without a click: the last `fadeFrames` frames (of `channels` channels)
-/// are cross-faded into the start and cut off.
-void foldLoopTail(std::vector<float>& samples, int channels, size_t fadeFrames);
 
 }  // namespace rw::synth
