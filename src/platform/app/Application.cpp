@@ -3,8 +3,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/app/InputScript.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rw {
 namespace {
@@ -93,6 +95,24 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
             store.SetString(set.key, set.value.asString());
     }
 
+    // Screen widgets and the input script: the font is checked at start-up, and a script is read
+    // whole (every malformed line reported) before anything runs.
+    if (!UiSystem::of(engine).loadFont(error)) {
+        std::cerr << "rampway: " << error << "\n";
+        return kExitBadInput;
+    }
+    InputScriptPlayer* script = nullptr;
+    if (!options.script.empty()) {
+        InputScript parsed;
+        std::vector<std::string> scriptErrors;
+        if (!InputScript::load(options.script, parsed, scriptErrors)) {
+            for (const std::string& e : scriptErrors) std::cerr << e << "\n";
+            return kExitBadInput;
+        }
+        script = &engine.system<InputScriptPlayer>();
+        script->start(std::move(parsed));
+    }
+
     if (!engine.scenes().loadBuildList(&error)) {
         std::cerr << "rampway: " << error << "\n";
         return kExitBadInput;
@@ -117,6 +137,10 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
 
     RunLimits limits{options.frames, options.seconds};
     int code = options.headless ? runHeadless(engine, options, limits) : runWindowed(engine, options, limits);
+    if (script && script->failed()) {
+        std::cerr << script->failure() << "\n";
+        code = kExitExpectationFailed;
+    }
     if (code == kExitBadInput && engine.scenes().hadLoadError())
         std::cerr << "rampway: " << engine.scenes().lastError() << "\n";
 

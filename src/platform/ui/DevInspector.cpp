@@ -49,7 +49,8 @@ struct DevInspector::Impl {
         io.LogFilename = nullptr;
         ImGui::StyleColorsDark();
         ImGui::SetCurrentContext(previous);
-        listener = InputSystem::of(engine).addRawEventListener([this](const void* ev) { return onEvent(ev); });
+        if (InputSystem* in = engine.findSystem<InputSystem>())
+            listener = in->addRawEventListener([this](const void* ev) { return onEvent(ev); });
     }
 
     ~Impl() {

@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include "platform/core/Engine.h"
-#include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/DevInspector.h"
 #include "platform/ui/Font.h"
@@ -194,26 +193,27 @@ bool UiRenderer::draw(const UiDrawList& list, float screenW, float screenH) {
 
 // ---- the overlay -------------------------------------------------------------------------------
 
-UiOverlay::UiOverlay(Engine& engine) : EngineSystem(engine), m_renderer(std::make_unique<UiRenderer>()) {
-    if (RenderSystem* rs = engine.findSystem<RenderSystem>())
-        m_overlayId = rs->addOverlay(100, [this](int w, int h) { draw(w, h); });
+UiOverlay::UiOverlay(Engine& engine, RenderSystem& renderer)
+    : m_engine(engine), m_renderSystem(&renderer), m_renderer(std::make_unique<UiRenderer>()) {
+    m_overlayId = renderer.addOverlay(100, [this](int w, int h) { draw(w, h); });
     m_inspector = std::make_unique<DevInspector>(engine);
 }
 
-UiOverlay::~UiOverlay() {
-    if (RenderSystem* rs = engine().findSystem<RenderSystem>()) rs->removeOverlay(m_overlayId);
+void UiOverlay::shutDown(bool rendererAlive) {
+    if (rendererAlive && m_renderSystem) m_renderSystem->removeOverlay(m_overlayId);
+    m_renderSystem = nullptr;
+    // Without a current GL context these free nothing on the GPU (the context took it all along).
     m_inspector.reset();
     m_renderer.reset();
 }
 
-void UiOverlay::onInputPhase() {
-    if (InputSystem* in = engine().findSystem<InputSystem>(); in && in->getKeyDown("F1")) m_inspector->toggle();
-}
+UiOverlay::~UiOverlay() { shutDown(false); }
 
 void UiOverlay::draw(int widthPx, int heightPx) {
-    UiSystem& ui = UiSystem::of(engine());
-    ui.buildDrawList(m_list);
-    const Screen& s = engine().screen();
+    UiSystem* ui = m_engine.findSystem<UiSystem>();
+    if (!ui) return;
+    ui->buildDrawList(m_list);
+    const Screen& s = m_engine.screen();
     float w = s.width > 0 ? static_cast<float>(s.width) : static_cast<float>(widthPx);
     float h = s.height > 0 ? static_cast<float>(s.height) : static_cast<float>(heightPx);
     m_renderer->draw(m_list, w, h);

@@ -7,12 +7,13 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/EngineSystem.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace rw {
 
 class DevInspector;
+class Engine;
+class RenderSystem;
 class UiSystem;
 
 class UiRenderer {
@@ -43,16 +44,20 @@ private:
 };
 
 /// The link between the UI system and the renderer: draws the canvases (and the inspector) as an
-/// overlay. Created by the UI system once a renderer exists, so it is destroyed before it.
-class UiOverlay : public EngineSystem {
+/// overlay of the renderer. Owned by the UI system.
+class UiOverlay {
 public:
-    explicit UiOverlay(Engine& engine);
-    ~UiOverlay() override;
+    UiOverlay(Engine& engine, RenderSystem& renderer);
+    /// `rendererAlive`: false when the renderer (and its GL context) is already gone, so nothing
+    /// may be asked of it.
+    void shutDown(bool rendererAlive);
+    ~UiOverlay();
     DevInspector* inspector() { return m_inspector.get(); }
-    void onInputPhase() override;
 
 private:
     void draw(int widthPx, int heightPx);
+    Engine& m_engine;
+    RenderSystem* m_renderSystem;
     int m_overlayId = 0;
     std::unique_ptr<UiRenderer> m_renderer;
     std::unique_ptr<DevInspector> m_inspector;

@@ -19,9 +19,16 @@
 
 namespace rw {
 
-UiSystem::UiSystem(Engine& engine) : EngineSystem(engine), m_sprites(engine.config().assetsDir) {}
+UiSystem::UiSystem(Engine& engine) : EngineSystem(engine), m_sprites(engine.config().assetsDir) {
+    // Systems are made here, outside the frame's walk over the systems.
+    InputSystem::of(engine);
+    m_rendererOutlivesUs = engine.findSystem<RenderSystem>() != nullptr;
+}
 
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+    // Systems go in reverse order of creation: a renderer made after this system is gone already.
+    if (m_overlay) m_overlay->shutDown(m_rendererOutlivesUs);
+}
 
 UiSystem& UiSystem::of(Engine& engine) { return engine.system<UiSystem>(); }
 
@@ -236,6 +243,7 @@ void UiSystem::onInputPhase() {
     connectRenderer();
     InputSystem* input = engine().findSystem<InputSystem>();
     if (!input) return;
+    if (input->getKeyDown("F1")) toggleInspector();
     for (Pointer& p : m_pointers) p.seen = false;
     for (const Touch& t : input->touches()) {
         auto it = std::find_if(m_pointers.begin(), m_pointers.end(), [&](const Pointer& p) { return p.fingerId == t.fingerId; });
@@ -342,9 +350,12 @@ void UiSystem::onRenderPhase() {
 }
 
 void UiSystem::connectRenderer() {
-    if (m_overlay || !engine().findSystem<RenderSystem>()) return;
-    // Made after the renderer, so it goes (with its GL objects) before the renderer does.
-    m_overlay = &engine().system<UiOverlay>();
+    if (m_overlay) return;
+    if (RenderSystem* rs = engine().findSystem<RenderSystem>()) m_overlay = std::make_unique<UiOverlay>(engine(), *rs);
+}
+
+void UiSystem::toggleInspector() {
+    if (DevInspector* d = inspector()) d->toggle();
 }
 
 DevInspector* UiSystem::inspector() { return m_overlay ? m_overlay->inspector() : nullptr; }

@@ -113,6 +113,8 @@ public:
     void buildDrawList(UiDrawList& out);
     /// Attaches to the engine's renderer once one exists (checked every frame until it does).
     void connectRenderer();
+    /// Shows or hides the developer inspector (F1 does this too).
+    void toggleInspector();
     /// The F1 developer inspector (with a renderer only); nullptr headless.
     DevInspector* inspector();
 
@@ -152,7 +154,8 @@ private:
     std::vector<Image::FillPoint> m_fan;
     std::vector<ImmediateBox> m_boxes;
     bool m_inImmediate = false;
-    UiOverlay* m_overlay = nullptr;
+    std::unique_ptr<UiOverlay> m_overlay;
+    bool m_rendererOutlivesUs = false;  // the renderer existed before this system (so goes after it)
 };
 
 }  // namespace rw
