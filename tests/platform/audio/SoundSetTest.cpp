@@ -12,12 +12,13 @@ using namespace rw;
 
 namespace {
 
+// Makes every clip once for the tests that listen to them (on worker threads, as the game does).
 class SoundSetTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { SoundSet::generateAll(); }
+    void SetUp() override { SoundSet::generateAll(); }
 };
 
-TEST_F(SoundSetTest, TheGameFindsEverySoundItPlays) {
+TEST(SoundSetCatalogue, TheGameFindsEverySoundItPlays) {
     const char* needed[] = {"music_menu",  "music_gameplay_1", "music_gameplay_2", "screen_level_selection",
                             "screen_car_selection", "ui_click", "ui_next_car", "ui_next_level_page",
                             "crash", "prefail_alarm", "level_fail", "level_win", "engine_loop",
