@@ -9,6 +9,8 @@
 // ancestor that has more; every enabled component on it gets onPointerDown, then onPointerDrag
 // while the finger moves, onPointerUp when it lifts, and onPointerClick when it lifts over the same
 // receiver having moved no more than 10 pixels. A finger stays with its receiver until it lifts.
+// Dispatch runs while this system exists: the application makes it at start-up (a canvas, a fade
+// or UiSystem::of make it too).
 
 #include <memory>
 #include <string>
