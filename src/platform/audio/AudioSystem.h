@@ -65,7 +65,7 @@ public:
     /// The listener that 3D sources are heard from, or nullptr.
     AudioListener* activeListener() const { return m_listeners.empty() ? nullptr : m_listeners.back(); }
 
-    /// Sources with a voice (those that have played), for tests and the inspector.
+    /// Sources the system keeps track of (every one that has played and still exists).
     size_t voiceCount() const { return m_sources.size(); }
 
     // --- used by AudioSource and AudioListener
