@@ -1,5 +1,6 @@
 #include "game/GameStartup.h"
 
+#include "game/levelplay/RouteAutopilot.h"
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
 
@@ -14,6 +15,7 @@ rw::AppHooks startupHooks() {
         }
         if (options.level >= 0) StaticVariables::sv_ilevelSelected = options.level;
         if (options.car >= 0) StaticVariables::sv_iselectedCar = options.car;
+        RouteAutopilot::engageAtStart = options.autopilot;
         // The menus would have left the screen state set; without it every routed button is ignored.
         if (!options.scene.empty() && options.scene != "Splash") StaticVariables::enum_MenuState = e_MenuState::Gameplay;
         // The splash scene makes the advert manager, which outlives every scene; a scene started

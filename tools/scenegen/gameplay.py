@@ -11,11 +11,11 @@ C = "Canvas"
 
 
 def sound_sources():
-    clips = [("audio_menu", "MenuMusic", True), ("audio_btn", "ButtonClick", False),
-             ("audio_levelSelection", "LevelSelection", False), ("audio_carSelection", "CarSelection", False),
-             ("audio_levelFail", "LevelFail", False), ("audio_levelWin", "LevelWin", False),
-             ("audio_inGame", "GameplayMusic", True), ("audio_nextCarClick", "NextCarClick", False),
-             ("audio_pregameFail", "Crash", False), ("audio_nextLevelSet", "NextLevelClick", False)]
+    clips = [("audio_menu", "music_menu", True), ("audio_btn", "ui_click", False),
+             ("audio_levelSelection", "screen_level_selection", False), ("audio_carSelection", "screen_car_selection", False),
+             ("audio_levelFail", "level_fail", False), ("audio_levelWin", "level_win", False),
+             ("audio_inGame", "music_gameplay_1", True), ("audio_nextCarClick", "ui_next_car", False),
+             ("audio_pregameFail", "crash", False), ("audio_nextLevelSet", "ui_next_level_page", False)]
     children = [{"name": field, "components": [{"type": "AudioSource", "clip": clip, "loop": loop,
                                                  "volume": 0.55 if loop else 0.9, "playOnCreate": False}]}
                 for field, clip, loop in clips]
@@ -50,6 +50,7 @@ def managers():
          "tutorialPannel": f"{C}/Tutorial"},
         dict({"type": "SoundManager"}, **refs),
         {"type": "AutoSwitchControls"},
+        {"type": "RouteAutopilot"},
     ], "children": [sounds]}
 
 

@@ -245,7 +245,8 @@ def build_levels():
         path = f"Levels/{name}"
         t, start, marks, objs = fn(path)
         fail = fail_volume(t, path)
-        children = [start] + t.objects + t.pillars() + objs + [marker_chain(marks, path), fail] + scenery(t, seed)
+        children = ([start] + t.objects + t.pillars() + objs + [marker_chain(marks, path), fail, t.autopilot_path()] +
+                    scenery(t, seed))
         levels.append({"name": name, "active": False,
                        "components": [{"type": "LevelData", "enum_missionType": mission,
                                        "mt_startPosition": f"{path}/Start", "mf_timer": timer,

@@ -44,6 +44,7 @@ class Track:
         self.min = [start[0], start[1], start[2]]
         self.max = [start[0], start[1], start[2]]
         self.supports = []  # points under the road where a pillar may stand
+        self.centre = [tuple(start)]  # the middle of the road, every few metres (the autopilot's route)
 
     # -- bookkeeping
     def pos(self):
@@ -60,6 +61,10 @@ class Track:
             for i in range(int(length // 30) + 1):
                 t = min(length, 4 + i * 30)
                 self.supports.append((self.x + d[0] * t, self.y + rise * t / max(length, 1e-6), self.z + d[2] * t))
+        steps = max(1, int(length // 4))
+        for i in range(1, steps + 1):
+            t = length * i / steps
+            self.centre.append((self.x + d[0] * t, self.y + rise * t / length if length else self.y, self.z + d[2] * t))
         self.x += d[0] * length
         self.z += d[2] * length
         self.y += rise
@@ -159,8 +164,9 @@ class Track:
                              "components": [box_collider((w * 0.92, SLAB_T, w * 0.5))]})
             cx += d[0] * chord
             cz += d[2] * chord
+            d0w = yaw_vec(yaw0)
+            self.centre.append((origin[0] + d0w[2] * cx + d0w[0] * cz, origin[1], origin[2] - d0w[0] * cx + d0w[2] * cz))
             if i % 2 == 1:
-                d0w = yaw_vec(yaw0)
                 self.supports.append((origin[0] + d0w[2] * cx + d0w[0] * cz, origin[1],
                                       origin[2] - d0w[0] * cx + d0w[2] * cz))
         comps = [renderer({"generator": "road", "points": pts, "width": w, "thickness": SLAB_T, "barrier": barrier,
@@ -199,6 +205,11 @@ class Track:
         if not active:
             o["active"] = False
         return o
+
+    def autopilot_path(self):
+        """The route as points for the autopilot (developer tool and end-to-end tests)."""
+        return {"name": "AutopilotPath", "children": [{"name": f"P{i:03d}", "position": r3(p)}
+                                                       for i, p in enumerate(self.centre)]}
 
     def pillars(self, ground=0.0, radius=1.1):
         """Concrete pillars holding the road up, from the ground to the slab (call at the end)."""

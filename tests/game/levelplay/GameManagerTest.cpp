@@ -44,7 +44,7 @@ TEST_F(GameManagerTest, SetUpPlacesTheCarPreparesTheClockAndTheSky) {
     EXPECT_EQ(LevelData::instance, find("Levels/L1")->getComponent<LevelData>());
     auto& sky = RenderSettings::current(*engine);
     ASSERT_NE(sky.skybox, nullptr);
-    EXPECT_EQ(sky.skybox->name(), "Sky_Night");
+    EXPECT_EQ(sky.skybox->name, "Sky_Night");
     EXPECT_EQ(sky.ambientSkyColor, (Color{0, 0.2f, 0.3f, 0}));
 }
 
@@ -211,14 +211,14 @@ TEST_F(GameManagerTest, ContinuePutsTheCarBackAtTheLastSavePointWithItsTimeline)
     EXPECT_TRUE(gm().resetCam);
     engine->frame(kDt);
     EXPECT_NEAR(find("Rig/Pivot")->transform().eulerAngles().x, 20.0f, 1e-3) << "the camera pivot is held level";
-    run(0.96);  // 1 s after the continue: the car is released
+    run(0.98);  // 1 s after the continue: the car is released
     EXPECT_FALSE(vc->repairNow);
     EXPECT_FLOAT_EQ(vc->handbrakeInput, 0.0f);
     EXPECT_TRUE(body->useGravity);
     run(1.04);  // 2 s: the camera is free
     EXPECT_FALSE(gm().resetCam);
     EXPECT_TRUE(fade->enabled());
-    run(1.22);  // 3.2 s: the fade picture goes
+    run(1.18);  // 3.2 s: the fade picture goes
     EXPECT_FALSE(fade->enabled());
     EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay);
 }
