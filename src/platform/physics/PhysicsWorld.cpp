@@ -97,55 +97,138 @@ struct QueryFilter {
     }
 };
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
-    QueryFilter filter;
-    btVector3 from, to, point{0, 0, 0}, normal{0, 1, 0};
+// ---- rays ----
+// Bullet's ray test against convex shapes is iterative and, on a large box such as a ground slab,
+// now and then misses or lands centimetres off; wheels cannot live with that. Rays walk the
+// broadphase here and meet boxes and spheres exactly; other shapes (meshes, capsules) go through
+// Bullet's own single-object test, which is exact for triangles.
+
+/// Entry fraction of the segment from → to (local to the box) through the box, with the face normal.
+bool rayBox(const btBoxShape& box, const btTransform& xf, const btVector3& from, const btVector3& to, btScalar& f,
+            btVector3& normal) {
+    btTransform inv = xf.inverse();
+    btVector3 a = inv * from, b = inv * to, d = b - a;
+    btVector3 h = box.getHalfExtentsWithMargin();
+    btScalar tEnter = -1e30f, tExit = 1e30f;
+    int axis = -1;
+    btScalar sideSign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -h[i] || a[i] > h[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+        btScalar s0 = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s0 = 1;
+        }
+        if (t0 > tEnter) {
+            tEnter = t0;
+            axis = i;
+            sideSign = s0;
+        }
+        tExit = std::min(tExit, t1);
+        if (tEnter > tExit) return false;
+    }
+    if (axis < 0 || tEnter < 0 || tEnter > 1) return false;  // starting inside does not count
+    btVector3 n(0, 0, 0);
+    n[axis] = sideSign;
+    f = tEnter;
+    normal = xf.getBasis() * n;
+    return true;
+}
+
+bool raySphere(btScalar radius, const btTransform& xf, const btVector3& from, const btVector3& to, btScalar& f,
+               btVector3& normal) {
+    btVector3 c = xf.getOrigin(), d = to - from, m = from - c;
+    btScalar a = d.dot(d), bq = m.dot(d), cq = m.dot(m) - radius * radius;
+    if (a < 1e-18f || cq < 0) return false;  // starting inside does not count
+    btScalar disc = bq * bq - a * cq;
+    if (disc < 0) return false;
+    btScalar t = (-bq - std::sqrt(disc)) / a;
+    if (t < 0 || t > 1) return false;
+    f = t;
+    normal = (m + d * t).normalized();
+    return true;
+}
+
+bool rayShape(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
+              const btVector3& to, btScalar& f, btVector3& normal) {
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: return rayBox(*static_cast<const btBoxShape*>(shape), xf, from, to, f, normal);
+        case SPHERE_SHAPE_PROXYTYPE:
+            return raySphere(static_cast<const btSphereShape*>(shape)->getRadius(), xf, from, to, f, normal);
+        default: {
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                            btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(o),
+                                            shape, xf, cb);
+            if (!cb.hasHit()) return false;
+            f = cb.m_closestHitFraction;
+            normal = cb.m_hitNormalWorld;
+            return true;
+        }
+    }
+}
+
+struct RayHitInfo {
+    btScalar fraction = 1;
+    btVector3 normal{0, 1, 0};
     ColliderEntry* collider = nullptr;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.acceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const ObjectTag* t = WorldImpl::tagOf(r.m_collisionObject);
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderEntry* c = t ? filter.world->resolve(*t, index) : nullptr;
-        if (!filter.accepts(c) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        point.setInterpolate3(from, to, r.m_hitFraction);
-        return r.m_hitFraction;
-    }
+    const btCollisionObject* object = nullptr;
 };
 
-struct AllRay : btCollisionWorld::RayResultCallback {
+struct RayProbe : btBroadphaseRayCallback {
     QueryFilter filter;
     btVector3 from, to;
-    struct Hit {
-        ColliderEntry* c;
-        btScalar fraction;
-        btVector3 normal;
-    };
-    std::vector<Hit> hits;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.acceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    std::vector<RayHitInfo>* all = nullptr;  // every collider hit (nearest per collider), or
+    RayHitInfo best;                         // only the nearest
+    bool found = false;
+
+    RayProbe(const btVector3& f, const btVector3& t) : from(f), to(t) {
+        btVector3 dir = (t - f).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(t - f);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const ObjectTag* t = WorldImpl::tagOf(r.m_collisionObject);
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderEntry* c = t ? filter.world->resolve(*t, index) : nullptr;
-        if (!filter.accepts(c)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        for (Hit& h : hits)
-            if (h.c == c) {
-                if (r.m_hitFraction < h.fraction) h = {c, r.m_hitFraction, n};
-                return m_closestHitFraction;
+    void report(ColliderEntry* c, const btCollisionObject* o, btScalar f, const btVector3& n) {
+        if (all) {
+            for (RayHitInfo& h : *all)
+                if (h.collider == c) {
+                    if (f < h.fraction) h = {f, n, c, o};
+                    return;
+                }
+            all->push_back({f, n, c, o});
+        } else if (!found || f < best.fraction) {
+            best = {f, n, c, o};
+            found = true;
+        }
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.acceptsObject(o)) return true;
+        const ObjectTag* t = WorldImpl::tagOf(o);
+        btScalar f;
+        btVector3 n;
+        if (t->kind == ObjectKind::Body && t->body->usesCompound && t->body->compound) {
+            const btCompoundShape& compound = *t->body->compound;
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                ColliderEntry* c = filter.world->resolve(*t, i);
+                if (!filter.accepts(c)) continue;
+                if (rayShape(o, compound.getChildShape(i), o->getWorldTransform() * compound.getChildTransform(i), from,
+                             to, f, n))
+                    report(c, o, f, n);
             }
-        hits.push_back({c, r.m_hitFraction, n});
-        m_collisionObject = r.m_collisionObject;
-        return m_closestHitFraction;  // keep looking along the whole ray
+            return true;
+        }
+        ColliderEntry* c = filter.world->resolve(*t, -1);
+        if (filter.accepts(c) && rayShape(o, o->getCollisionShape(), o->getWorldTransform(), from, to, f, n))
+            report(c, o, f, n);
+        return true;
     }
 };
 
@@ -241,17 +324,16 @@ ColliderEntry* WorldImpl::resolve(const ObjectTag& t, int index) const {
 
 bool WorldImpl::rayCast(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers,
                         const btCollisionObject* ignore, int casterLayer, RayResult& out) const {
-    ClosestRay cb;
-    cb.filter = {this, mask, triggers, ignore, casterLayer};
-    cb.from = from;
-    cb.to = to;
-    world.rayTest(from, to, cb);
-    if (!cb.collider) return false;
-    out.collider = cb.collider;
-    out.object = cb.m_collisionObject;
-    out.point = cb.point;
-    out.normal = cb.normal;
-    out.fraction = cb.m_closestHitFraction;
+    if ((to - from).length2() < 1e-18f) return false;
+    RayProbe probe(from, to);
+    probe.filter = {this, mask, triggers, ignore, casterLayer};
+    const_cast<btDbvtBroadphase&>(broadphase).rayTest(from, to, probe);
+    if (!probe.found) return false;
+    out.collider = probe.best.collider;
+    out.object = probe.best.object;
+    out.fraction = probe.best.fraction;
+    out.point = from.lerp(to, probe.best.fraction);
+    out.normal = probe.best.normal;
     return true;
 }
 
@@ -484,8 +566,8 @@ PendingEvent WorldImpl::makeEvent(PendingEvent::Kind kind, const PairRec& p) {
     if (kind == PendingEvent::CollisionEnter) {
         auto velAt = [&](const ColliderEntry* c) {
             if (!c->body || !c->body->body || !c->body->inWorld) return btVector3(0, 0, 0);
-            const btRigidBody& rb = *c->body->body;
-            return rb.getVelocityInLocalPoint(p.point - rb.getCenterOfMassPosition());
+            const BodyEntry& b = *c->body;
+            return b.preLinear + b.preAngular.cross(p.point - b.preCom);
         };
         e.relVelA = fromBt(velAt(p.a) - velAt(p.b));
     }
@@ -528,7 +610,7 @@ void WorldImpl::gatherPairs() {
             r.a = firstLow ? c0 : c1;
             r.b = firstLow ? c1 : c0;
             r.key = (static_cast<uint64_t>(r.a->id) << 32) | r.b->id;
-            r.point = pt.getPositionWorldOnB();
+            r.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
             // The manifold normal points from body1 towards body0.
             r.normalToA = firstLow ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
             (trigger ? curTriggers : curContacts).push_back(r);
@@ -987,6 +1069,28 @@ void WorldImpl::placeTriggers(BodyEntry& b) {
     }
 }
 
+/// A kinematic body moved by game code starts the step where it was and sweeps to the new pose
+/// with the velocity that takes it there, so what it pushes ends the step beside it (Bullet sets
+/// a kinematic body's velocity from its interpolation pose to its pose). A jump of more than
+/// 5 m or 60° in one step is a teleport.
+static void moveKinematic(BodyEntry& b, const btTransform& target) {
+    btRigidBody& body = *b.body;
+    btTransform current = b.kinematicMove ? b.kinematicTarget : body.getWorldTransform();
+    if (b.kinematicMove) body.setWorldTransform(current);
+    btVector3 dp = target.getOrigin() - current.getOrigin();
+    btQuaternion dq = target.getRotation() * current.getRotation().inverse();
+    if (dp.length2() > 25.0f || dq.getAngleShortestPath() > 1.05f) {
+        body.setWorldTransform(target);
+        body.setInterpolationWorldTransform(target);
+        b.kinematicMove = false;
+        return;
+    }
+    btTransform back(dq.inverse() * current.getRotation(), current.getOrigin() - dp);
+    body.setInterpolationWorldTransform(back);
+    b.kinematicTarget = target;
+    b.kinematicMove = true;
+}
+
 void WorldImpl::syncBody(BodyEntry& b) {
     Rigidbody& rb = *b.rb;
     if (rb.isKinematic != b.kinematic) b.dirty = true;
@@ -1008,8 +1112,10 @@ void WorldImpl::syncBody(BodyEntry& b) {
         if (cc != b.seenChange) {
             btTransform obj = poseOf(t);
             btTransform pose = obj * b.bodyLocal;
-            b.body->setWorldTransform(pose);
-            if (!b.kinematic) {
+            if (b.kinematic) {
+                moveKinematic(b, pose);
+            } else {
+                b.body->setWorldTransform(pose);
                 b.body->setInterpolationWorldTransform(pose);
                 b.body->activate(true);
             }
@@ -1144,7 +1250,15 @@ void WorldImpl::afterStep(float alpha, bool interpolatedOnly) {
         for (WheelEntry* w : b->wheels) w->preCount = w->object->transform().changeCount();
     }
     for (BodyEntry* b : writeOrder) {
-        if (!b->body || !b->inWorld || b->kinematic) continue;
+        if (!b->body || !b->inWorld) continue;
+        if (b->kinematic) {
+            if (b->kinematicMove && !interpolatedOnly) {
+                b->body->setWorldTransform(b->kinematicTarget);
+                b->body->setInterpolationWorldTransform(b->kinematicTarget);
+                b->kinematicMove = false;
+            }
+            continue;
+        }
         Transform& t = b->object->transform();
         if (interpolatedOnly) {
             if (!b->rb->interpolate) continue;
@@ -1176,6 +1290,12 @@ void WorldImpl::step(float dt) {
     for (size_t i = 0; i < bodies.size(); ++i) applyPending(*bodies[i], dt);
     for (size_t i = 0; i < bodies.size(); ++i)
         if (!bodies[i]->wheels.empty()) stepWheels(*this, *bodies[i], dt);
+    for (auto& b : bodies)
+        if (b->body) {
+            b->preLinear = b->body->getLinearVelocity();
+            b->preAngular = b->body->getAngularVelocity();
+            b->preCom = b->body->getCenterOfMassPosition();
+        }
     world.stepSimulation(dt, 0);
     ++steps;
     afterStep(0, false);
@@ -1283,18 +1403,19 @@ int PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::vector<Rayc
     Vector3 dir = ray.direction.normalized();
     if (!(maxDistance > 0) || dir.sqrMagnitude() == 0) return 0;
     maxDistance = std::min(maxDistance, 1e6f);
-    AllRay cb;
-    cb.filter = {&w, layerMask, hitTriggers, nullptr, -1};
-    cb.from = toBt(ray.origin);
-    cb.to = toBt(ray.origin + dir * maxDistance);
-    w.world.rayTest(cb.from, cb.to, cb);
-    std::sort(cb.hits.begin(), cb.hits.end(), [](const AllRay::Hit& a, const AllRay::Hit& b) { return a.fraction < b.fraction; });
-    for (const AllRay::Hit& h : cb.hits) {
+    btVector3 from = toBt(ray.origin), to = toBt(ray.origin + dir * maxDistance);
+    std::vector<RayHitInfo> found;
+    RayProbe probe(from, to);
+    probe.filter = {&w, layerMask, hitTriggers, nullptr, -1};
+    probe.all = &found;
+    w.broadphase.rayTest(from, to, probe);
+    std::sort(found.begin(), found.end(), [](const RayHitInfo& a, const RayHitInfo& b) { return a.fraction < b.fraction; });
+    for (const RayHitInfo& h : found) {
         RaycastHit r;
         r.distance = h.fraction * maxDistance;
         r.point = ray.origin + dir * r.distance;
         r.normal = fromBt(h.normal.normalized());
-        r.collider = h.c->collider;
+        r.collider = h.collider->collider;
         hits.push_back(r);
     }
     return static_cast<int>(hits.size());

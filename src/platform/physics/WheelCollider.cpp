@@ -197,7 +197,8 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
     const float g = b.useGravity ? w.gravity.magnitude() : 0.0f;
     const float sprung = b.mass / static_cast<float>(std::max<size_t>(b.wheels.size(), 1));
     const btVector3 com = body.getCenterOfMassPosition();
-    constexpr float kLowSpeed = 0.1f;  // m/s: slips are measured against at least this speed
+    constexpr float kLowSpeed = 0.1f;     // m/s: slips are measured against at least this speed
+    constexpr float kStaticSpeed = 0.3f;  // m/s: below this a held tyre sticks rather than slides
 
     std::vector<ImpulseAt>& impulses = w.wheelImpulses;
     impulses.assign(b.wheels.size(), ImpulseAt{});
@@ -253,6 +254,10 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
         else
             other = nullptr;
         float vLong = v.dot(fwdG), vLat = v.dot(sideG);
+        // Static grip must also hold what gravity adds during this step (else a braked car creeps
+        // down a slope and a parked one slides sideways).
+        btVector3 gStep = b.useGravity ? toBt(w.gravity) * dt : btVector3(0, 0, 0);
+        float holdLong = vLong + gStep.dot(fwdG), holdLat = vLat + gStep.dot(sideG);
         float mLong = share / body.computeImpulseDenominator(at, fwdG);
         float mLat = share / body.computeImpulseDenominator(at, sideG);
         float speed = std::max(std::fabs(vLong), kLowSpeed);
@@ -281,8 +286,9 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
         bool locked = false;
         if (brake > 0 && (dir == 0 || omegaNew * dir < 0)) {
             // The brake stops the wheel; it holds it while the torque needed stays within the brake's.
-            float slip = -vLong / speed;
-            float pl = -sign(vLong) * std::min(load * dt * ff.stiffness * ff.evaluate(slip), std::fabs(vLong) * mLong);
+            // Nearly still, the tyre grips up to its peak; skidding, it slides along the curve.
+            float avail = std::fabs(vLong) < kStaticSpeed ? peak : load * dt * ff.stiffness * ff.evaluate(vLong / speed);
+            float pl = -sign(holdLong) * std::min(avail, std::fabs(holdLong) * mLong);
             float need = std::fabs(inertia * omega + (wc.motorTorque - wc.wheelDampingRate * omega) * dt - pl * r);
             if (need <= brake * dt) {
                 p = pl;
@@ -293,26 +299,45 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
             }
         }
 
+        if (!locked) {
+            // A spinning or skidding wheel is held to the slip where the grip levels off (the
+            // engine and brakes are not modelled further: the rest of the torque is lost).
+            float maxSlip = std::max(ff.asymptoteSlip, ff.extremumSlip) * std::max(std::fabs(vLong), 1.0f);
+            float surface = omegaNew * r;
+            if (surface - vLong > maxSlip) omegaNew = (vLong + maxSlip) / r;
+            if (surface - vLong < -maxSlip) omegaNew = (vLong - maxSlip) / r;
+        }
+
         // Across the wheel: grip from the slip angle, never more than stops the sideways slide.
         float slipAngle = std::atan2(std::fabs(vLat), speed);
         float lateralMax = load * dt * sf.stiffness * sf.evaluate(slipAngle);
-        float py = -sign(vLat) * std::min(lateralMax, std::fabs(vLat) * mLat);
+        float peakLat = load * dt * sf.extremumValue * sf.stiffness;
+        if (std::fabs(vLat) < kStaticSpeed && std::fabs(vLong) < kStaticSpeed) lateralMax = peakLat;
+        float py = -sign(holdLat) * std::min(lateralMax, std::fabs(holdLat) * mLat);
 
         // Both together within the grip of the load.
-        float peakLat = load * dt * sf.extremumValue * sf.stiffness;
         float ex = peak > 0 ? p / peak : 0, ey = peakLat > 0 ? py / peakLat : 0;
         float e2 = ex * ex + ey * ey;
         if (e2 > 1) {
             float scale = 1.0f / std::sqrt(e2);
             p *= scale;
             py *= scale;
-            if (!locked) omegaNew = omega + (torque * dt - p * r) / inertia;
+            if (!locked) omegaNew = std::clamp(omega + (torque * dt - p * r) / inertia, std::min(omegaNew, omega),
+                                               std::max(omegaNew, omega));
         }
 
         out->impulse = fwdG * p + sideG * py + up * (load * dt);
         out->at = at;
         out->other = other;
         out->apply = true;
+        out->forward = fwdG;
+        out->side = sideG;
+        out->holdLong = locked && std::fabs(vLong) < kStaticSpeed;
+        out->holdLat = std::fabs(vLat) < kStaticSpeed && std::fabs(vLong) < kStaticSpeed;
+        out->gripLong = peak;
+        out->gripLat = peakLat;
+        out->appliedLong = p;
+        out->appliedLat = py;
         s.omega = omegaNew;
         s.travel = travel;
         s.grounded = true;
@@ -332,6 +357,30 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
         if (j.other) {
             j.other->applyImpulse(-j.impulse, j.at - j.other->getCenterOfMassPosition());
             j.other->activate(true);
+        }
+    }
+    // Tyres standing still are solved a few rounds against each other, so together they hold
+    // the body (one at a time each would only stop its share and the car would creep).
+    const btVector3 gStep = b.useGravity ? toBt(w.gravity) * dt : btVector3(0, 0, 0);
+    for (int round = 0; round < 4; ++round) {
+        for (size_t i = 0; i < count; ++i) {
+            ImpulseAt& j = impulses[i];
+            if (!j.apply || j.other) continue;
+            btVector3 rel = j.at - body.getCenterOfMassPosition();
+            if (j.holdLong) {
+                btVector3 v = body.getVelocityInLocalPoint(rel) + gStep;
+                float want = -v.dot(j.forward) / body.computeImpulseDenominator(j.at, j.forward);
+                float total = std::clamp(j.appliedLong + want, -j.gripLong, j.gripLong);
+                body.applyImpulse(j.forward * (total - j.appliedLong), rel);
+                j.appliedLong = total;
+            }
+            if (j.holdLat) {
+                btVector3 v = body.getVelocityInLocalPoint(rel) + gStep;
+                float want = -v.dot(j.side) / body.computeImpulseDenominator(j.at, j.side);
+                float total = std::clamp(j.appliedLat + want, -j.gripLat, j.gripLat);
+                body.applyImpulse(j.side * (total - j.appliedLat), rel);
+                j.appliedLat = total;
+            }
         }
     }
     for (WheelEntry* we : b.wheels) {

@@ -2,6 +2,7 @@
 // Private to the physics folder: the world's records of colliders, bodies, wheels and joints and
 // the Bullet objects behind them. Game code never includes this header.
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -101,6 +102,11 @@ struct BodyEntry {
     uint64_t preCount = 0;
     int depth = 0;
     btTransform prevPose = btTransform::getIdentity(), curPose = btTransform::getIdentity();
+    // a kinematic body moved by game code sweeps to its new pose during the next step
+    bool kinematicMove = false;
+    btTransform kinematicTarget = btTransform::getIdentity();
+    // velocities going into the last step (collision events report the approach)
+    btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
     ObjectTag tag;
 };
 
@@ -143,6 +149,10 @@ struct ImpulseAt {
     btVector3 at{0, 0, 0};
     btRigidBody* other = nullptr;
     bool apply = false;
+    // a tyre standing still holds: along (when braked) and across, up to these impulses
+    bool holdLong = false, holdLat = false;
+    btVector3 forward{0, 0, 1}, side{1, 0, 0};
+    float gripLong = 0, gripLat = 0, appliedLong = 0, appliedLat = 0;
 };
 
 /// A pair of colliders in contact, keyed by their ids (lower first).
