@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/tween/PositionAccess.h"
 #include "platform/ui/Canvas.h"
 
 namespace rw {
@@ -175,5 +176,42 @@ bool RectTransform::containsScreenPoint(Vector2 pixel) const {
 }
 
 Canvas* RectTransform::canvas() const { return rootCanvasOf(&gameObject(), nullptr); }
+
+Affine2 RectTransform::parentToScreen() const {
+    GameObject* p = gameObject().parent();
+    if (!p) return Affine2::identity();
+    Affine2 m;
+    Rect r;
+    computeLayout(p->transform(), m, r);
+    return m;
+}
+
+const PositionAccess& RectTransform::tweenPositionAccess() {
+    static const PositionAccess access{
+        [](const Transform& t) { return dynamic_cast<const RectTransform*>(&t) != nullptr; },
+        [](const Transform& t, Space space) {
+            const auto& rt = static_cast<const RectTransform&>(t);
+            Vector3 local = rt.localPosition();
+            if (space == Space::Self) return local;
+            Vector2 px = rt.localToScreen().apply({0, 0});
+            return Vector3{px.x, px.y, local.z};
+        },
+        [](Transform& t, const Vector3& position, Space space) {
+            auto& rt = static_cast<RectTransform&>(t);
+            if (space == Space::Self) {
+                rt.setLocalPosition(position);
+                return;
+            }
+            // Move the pivot to that pixel: the change in pixels, back in the parent's units.
+            Affine2 parent = rt.parentToScreen();
+            if (!parent.invertible()) return;
+            Vector2 now = rt.localToScreen().apply({0, 0});
+            Vector2 delta = parent.inverse().applyVector(Vector2{position.x, position.y} - now);
+            Vector3 local = rt.localPosition();
+            rt.setLocalPosition({local.x + delta.x, local.y + delta.y, position.z});
+        },
+    };
+    return access;
+}
 
 }  // namespace rw

@@ -17,6 +17,7 @@
 namespace rw {
 
 class Canvas;
+struct PositionAccess;
 
 class RectTransform : public Transform {
 public:
@@ -51,6 +52,13 @@ public:
     /// The root canvas this element belongs to (the outermost ancestor with a Canvas, itself
     /// included), or nullptr.
     Canvas* canvas() const;
+
+    /// The map from the parent's units to screen pixels (where anchored positions live).
+    Affine2 parentToScreen() const;
+
+    /// How tweens move screen elements: locally by the anchored position, in world space by the
+    /// pivot's position in screen pixels (installed into the tween system by the UI system).
+    static const PositionAccess& tweenPositionAccess();
 
     /// Computes the layout of a child from this element's map and rectangle (used by the walk
     /// over a canvas, which passes each element's result to its children).

@@ -162,6 +162,9 @@ const std::map<std::string, ShadeFn, std::less<>>& icons() {
         t["ArrowUp"] = mono([](P p) { return arrowRight(P{p.y, p.x}); });
         t["ArrowDown"] = mono([](P p) { return arrowRight(P{-p.y, p.x}); });
         t["Medal"] = [](P p) {
+            // One colour for tinting: the star is cut out of the disc.
+            P c{0, -0.28f};
+            if (inCircle(p, c, 0.62f) && star(P{p.x - c.x, p.y - c.y}, 0.32f, 0.14f)) return Shade{};
             Shade s = medal(Color::white())(p);
             s.color = Color::white();
             return s;

@@ -12,6 +12,7 @@
 #include "platform/ui/SwipeCarousel.h"
 #include "platform/ui/Text.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -23,6 +24,15 @@ UiSystem::UiSystem(Engine& engine) : EngineSystem(engine), m_sprites(engine.conf
     // Systems are made here, outside the frame's walk over the systems.
     InputSystem::of(engine);
     m_rendererOutlivesUs = engine.findSystem<RenderSystem>() != nullptr;
+    installTweenAccess();
+}
+
+void UiSystem::installTweenAccess() {
+    if (m_tweenAccessInstalled) return;
+    if (TweenSystem* ts = engine().findSystem<TweenSystem>()) {
+        ts->addPositionAccess(RectTransform::tweenPositionAccess());
+        m_tweenAccessInstalled = true;
+    }
 }
 
 UiSystem::~UiSystem() {
@@ -241,6 +251,7 @@ void UiSystem::endPointer(Pointer& p, Vector2 position, bool cancelled) {
 
 void UiSystem::onInputPhase() {
     connectRenderer();
+    installTweenAccess();
     InputSystem* input = engine().findSystem<InputSystem>();
     if (!input) return;
     if (input->getKeyDown("F1")) toggleInspector();

@@ -157,7 +157,9 @@ private:
     std::vector<ImmediateBox> m_boxes;
     bool m_inImmediate = false;
     std::unique_ptr<UiOverlay> m_overlay;
-    bool m_rendererOutlivesUs = false;  // the renderer existed before this system (so goes after it)
+    bool m_rendererOutlivesUs = false;
+    bool m_tweenAccessInstalled = false;
+    void installTweenAccess();  // the renderer existed before this system (so goes after it)
 };
 
 }  // namespace rw

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace rw;
 
@@ -112,6 +115,29 @@ TEST_F(LayoutTest, AnchoredPositionIsTheLocalPositionSoTransformMovesAgree) {
     rt->setLocalPosition({130, 70, 5});  // what a tween moving the object does
     EXPECT_EQ(rt->anchoredPosition(), Vector2(130, 70));
     expectRect(rt->screenRect(), {130, 70, 10, 10}, "moved through the transform");
+}
+
+TEST_F(LayoutTest, TweensMoveElementsByAnchoredPositionOrByScreenPixels) {
+    engine.system<TweenSystem>();
+    engine.screen() = Screen{2560, 1440, 1};  // canvas scale 2
+    RectTransform* rt = element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0});
+    engine.frame(1.0 / 60);  // the UI system hands the tween system its way of moving elements
+
+    TweenParams local;
+    local.time = 0.5f;
+    local.space = Space::Self;
+    Tween::moveTo(&rt->gameObject(), Vector3{200, -50, 0}, local);
+    engine.runFor(0.6);
+    EXPECT_NEAR(rt->anchoredPosition().x, 200, 1e-3);
+    EXPECT_NEAR(rt->anchoredPosition().y, -50, 1e-3);
+
+    TweenParams world;
+    world.time = 0.5f;
+    Tween::moveTo(&rt->gameObject(), Vector3{100, 200, 0}, world);  // screen pixels
+    engine.runFor(0.6);
+    EXPECT_NEAR(rt->screenCenter().x, 100, 1e-2);
+    EXPECT_NEAR(rt->screenCenter().y, 200, 1e-2);
+    EXPECT_NEAR(rt->anchoredPosition().x, (100 - 1280) / 2.0f, 1e-2) << "in canvas units";
 }
 
 TEST_F(LayoutTest, SceneDataGivesObjectsARectTransform) {
