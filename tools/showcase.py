@@ -185,7 +185,7 @@ def camera(rain):
 
 LOOKS = {
     "Showcase": dict(sky="Sky_Sunny", ambient=[0.44, 0.5, 0.6, 1], ground=[0.26, 0.25, 0.21, 1],
-                     sun=[1, 0.95, 0.86, 1], intensity=1.0, sun_rot=[36, 122, 0], fog=[0.7, 0.82, 0.94, 1],
+                     sun=[1, 0.95, 0.86, 1], intensity=1.0, sun_rot=[30, 118, 0], fog=[0.7, 0.82, 0.94, 1],
                      density=0.0022, shadow=0.8, rain=False, night=False),
     "ShowcaseNight": dict(sky="Sky_Night", ambient=[0, 0.2, 0.3, 0], ground=[0.02, 0.03, 0.05, 1],
                           sun=[0.5, 0.58, 0.8, 1], intensity=0.45, sun_rot=[38, 140, 0], fog=[0.03, 0.05, 0.1, 1],

@@ -115,6 +115,9 @@ void main() {
         float fres = pow(1.0 - max(dot(N, V), 0.0), 4.0);
         vec3 env = skyColor(reflect(-V, N));
         col = mix(col, env * (0.55 + 0.45 * sh), clamp(uReflect * (0.12 + 0.88 * fres), 0.0, 1.0));
+        // A soft shoulder keeps bright sunlit surfaces from clipping to flat white.
+        vec3 over = max(col - vec3(0.8), vec3(0.0));
+        col = min(col, vec3(0.8)) + 0.2 * (vec3(1.0) - exp(-over * 5.0));
         col += uEmission.rgb;
     }
     if (uFog == 1) {
@@ -218,7 +221,7 @@ void main() {
     if (uCloud > 0.0 && y > 0.0) {
         vec2 uv = d.xz / (y + 0.1) * 0.55 + vec2(uTime * uCloudSpeed, uTime * uCloudSpeed * 0.35);
         float n = fbm(uv);
-        float cov = smoothstep(1.0 - uCloud, 1.0 - uCloud + 0.3, n * (0.55 + 0.5 * uCloud));
+        float cov = smoothstep(1.0 - uCloud * 0.85 - 0.1, 1.0 - uCloud * 0.85 + 0.15, n + 0.25 * uCloud);
         float shade = 0.72 + 0.4 * fbm(uv * 2.1 + 5.0);
         vec3 cc = uCloudColor * shade + uSunColor * pow(max(cs, 0.0), 5.0) * 0.25;
         col = mix(col, cc, cov * smoothstep(0.0, 0.15, y) * 0.95);

@@ -174,7 +174,7 @@ constexpr std::string_view kBuiltIns[] = {
     "Grass",     "Dirt",      "Checker",  "Arrow",     "Hazard",     "Metal",      "Wood",         "RampTop",
     "RampSide",  "Marker",    "SkidMark", "Glow",      "CarPaint",   "Glass",      "Trim",         "Chrome",
     "Headlight", "Taillight", "Tyre",     "Rim",       "Particle",   "ParticleAdditive", "Sky_Sunny", "Sky_Sunny2",
-    "Sky_Rainy", "Sky_Night", "Sky_Dusk", "Sky_Dawn",  "Sky_Overcast", "Sky_Desert"};
+    "Sky_Rainy", "Sky_Night", "Sky_Dusk", "Sky_Dawn",  "Sky_Overcast", "Sky_Desert", "LightPool", "Foliage", "Bark", "Facade"};
 
 MaterialPtr lit(std::string_view name, std::string tex, Color c, float spec, float gloss, float reflect = 0) {
     auto m = std::make_shared<Material>();
@@ -226,7 +226,7 @@ MaterialPtr makeBuiltInMaterial(std::string_view n) {
     if (n == "RoadSide") return lit(n, "concrete", {0.8f, 0.8f, 0.82f, 1}, 0.05f, 0.2f);
     if (n == "Barrier") return lit(n, "stripes", Color::white(), 0.2f, 0.4f);
     if (n == "Concrete") return lit(n, "concrete", Color::white(), 0.06f, 0.2f);
-    if (n == "Grass") return lit(n, "grass", Color::white(), 0.02f, 0.1f);
+    if (n == "Grass") return lit(n, "grass", {0.82f, 0.86f, 0.72f, 1}, 0.02f, 0.1f);
     if (n == "Dirt") return lit(n, "dirt", Color::white(), 0.03f, 0.1f);
     if (n == "Checker") return lit(n, "checker", Color::white(), 0.1f, 0.3f);
     if (n == "Arrow") {
@@ -257,6 +257,16 @@ MaterialPtr makeBuiltInMaterial(std::string_view n) {
         m->fog = false;
         return m;
     }
+    if (n == "LightPool") {
+        auto m = lit(n, "glow", {1, 0.82f, 0.55f, 0.6f}, 0, 0);
+        m->shader = ShaderKind::Unlit;
+        m->blend = BlendMode::Additive;
+        m->fog = false;
+        return m;
+    }
+    if (n == "Foliage") return lit(n, "grass", {0.45f, 0.75f, 0.4f, 1}, 0.03f, 0.15f);
+    if (n == "Facade") return lit(n, "facade", Color::white(), 0.35f, 0.7f, 0.2f);
+    if (n == "Bark") return lit(n, "wood", {0.6f, 0.5f, 0.45f, 1}, 0.02f, 0.1f);
     if (n == "CarPaint") return lit(n, "", {0.78f, 0.08f, 0.06f, 1}, 0.9f, 0.85f, 0.35f);
     if (n == "Glass") return lit(n, "", {0.06f, 0.08f, 0.12f, 1}, 1.0f, 0.95f, 0.7f);
     if (n == "Trim") return lit(n, "", {0.07f, 0.07f, 0.08f, 1}, 0.25f, 0.5f);
@@ -281,7 +291,7 @@ MaterialPtr makeBuiltInMaterial(std::string_view n) {
     }
     if (n == "Sky_Sunny")
         return sky(n, {{0.2f, 0.43f, 0.85f, 1}, {0.7f, 0.83f, 0.95f, 1}, {0.4f, 0.38f, 0.35f, 1}, {1, 0.95f, 0.85f, 1},
-                       {1, 1, 1, 1}, 0.035f, 0.35f, 0, 0.2f});
+                       {1, 1, 1, 1}, 0.035f, 0.45f, 0, 0.2f});
     if (n == "Sky_Sunny2")
         return sky(n, {{0.08f, 0.3f, 0.78f, 1}, {0.55f, 0.76f, 0.96f, 1}, {0.36f, 0.38f, 0.33f, 1}, {1, 0.97f, 0.9f, 1},
                        {1, 1, 1, 1}, 0.03f, 0.6f, 0, 0.1f});

@@ -97,7 +97,7 @@ using MaterialPtr = std::shared_ptr<Material>;
 /// A fresh copy of a built-in material, or nullptr.
 MaterialPtr makeBuiltInMaterial(std::string_view name);
 /// Surfaces: Default, Unlit, Asphalt, Road, Road4, RoadSide, Barrier, Concrete, Grass, Dirt, Checker,
-/// Arrow, Hazard, Metal, Wood, RampTop, RampSide, Marker, SkidMark, Glow; cars: CarPaint, Glass,
+/// Arrow, Hazard, Metal, Wood, RampTop, RampSide, Marker, SkidMark, Glow, LightPool, Foliage, Bark, Facade; cars: CarPaint, Glass,
 /// Trim, Chrome, Headlight, Taillight, Tyre, Rim; particles: Particle, ParticleAdditive; skies:
 /// Sky_Sunny, Sky_Sunny2, Sky_Rainy, Sky_Night, Sky_Dusk, Sky_Dawn, Sky_Overcast, Sky_Desert.
 std::span<const std::string_view> builtInMaterialNames();

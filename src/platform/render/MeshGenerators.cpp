@@ -214,17 +214,21 @@ std::shared_ptr<Mesh> wedge(MeshParams& p) {
 
 std::shared_ptr<Mesh> cylinder(MeshParams& p) {
     float r = p.number("radius", 0.5f), h = p.number("height", 1);
+    float rt = std::max(0.0f, p.number("topRadius", r));
     int seg = std::clamp(p.integer("segments", 24), 3, 256);
     bool caps = p.flag("caps", true);
     MeshBuilder b;
     float hy = h * 0.5f;
+    // The side leans in when the top is narrower: tilt the normals to match.
+    float slope = (r - rt) / std::max(1e-4f, h);
     uint32_t base = b.vertexCount();
     for (int i = 0; i <= seg; ++i) {
         float a = 2 * kPi * i / seg;
-        Vector3 n{std::sin(a), 0, std::cos(a)};
+        Vector3 out{std::sin(a), 0, std::cos(a)};
+        Vector3 n = (out + Vector3{0, slope, 0}).normalized();
         float u = static_cast<float>(i) / seg;
-        b.vertex(n * r + Vector3{0, -hy, 0}, n, {u, 0});
-        b.vertex(n * r + Vector3{0, hy, 0}, n, {u, 1});
+        b.vertex(out * r + Vector3{0, -hy, 0}, n, {u, 0});
+        b.vertex(out * rt + Vector3{0, hy, 0}, n, {u, 1});
     }
     for (int i = 0; i < seg; ++i) {
         uint32_t a0 = base + 2 * i, a1 = a0 + 1, b0 = a0 + 2, b1 = a0 + 3;
@@ -234,12 +238,14 @@ std::shared_ptr<Mesh> cylinder(MeshParams& p) {
     }
     if (caps) {
         for (int s = -1; s <= 1; s += 2) {
+            float cr = s > 0 ? rt : r;
+            if (cr <= 0) continue;
             Vector3 n{0, static_cast<float>(s), 0};
             uint32_t c = b.vertex({0, hy * s, 0}, n, {0.5f, 0.5f});
             uint32_t first = b.vertexCount();
             for (int i = 0; i <= seg; ++i) {
                 float a = 2 * kPi * i / seg;
-                b.vertex({std::sin(a) * r, hy * s, std::cos(a) * r}, n,
+                b.vertex({std::sin(a) * cr, hy * s, std::cos(a) * cr}, n,
                          {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
             }
             for (int i = 0; i < seg; ++i) {

@@ -7,7 +7,8 @@
 //   wedge     size [w,h,l] = [4,1.5,6], curve 0 (0 straight … 1 a kicker), segments 1, tile 0;
 //             alias "ramp". Rests on y = 0 and rises along +Z from height 0 to h.
 //             Sub-meshes: the driving surface ("RampTop"), the rest ("RampSide").
-//   cylinder  radius 0.5, height 1, segments 24, caps true (axis Y, centred)
+//   cylinder  radius 0.5, height 1, topRadius = radius (0 makes a cone), segments 24, caps true
+//             (axis Y, centred)
 //   sphere    radius 0.5, segments 24, rings 16
 //   plane     size [10,10] (x, z), subdivisions 1, tile 0 (facing up, centred)
 //   road      points [[0,0,0],[0,0,50]], width 8, banking 0 (one value, or one per point; positive

@@ -10,7 +10,7 @@ namespace rw {
 namespace {
 
 constexpr std::string_view kNames[] = {"white",   "asphalt", "road",  "road4",   "concrete", "grass",
-                                       "dirt",    "checker", "arrows", "stripes", "metal",    "wood"};
+                                       "dirt",    "checker", "arrows", "stripes", "metal",    "wood", "glow", "facade"};
 
 uint32_t hash2(int x, int y, uint32_t seed) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
@@ -192,6 +192,28 @@ std::shared_ptr<TextureImage> generateTexture(std::string_view name, std::string
             float s = tone * (0.45f + 0.55f * gap);
             p.set(x, y, s * 0.78f, s * 0.55f, s * 0.32f);
         });
+    if (name == "facade")
+        return paint(128, 128, [](Painter& p, int x, int y, float u, float v) {
+            // Four by four windows in concrete frames; a few panes catch the light.
+            float cu = u * 4 - std::floor(u * 4), cv = v * 4 - std::floor(v * 4);
+            int wx = static_cast<int>(u * 4), wy = static_cast<int>(v * 4);
+            float glass = band(cu, 0.14f, 0.86f, 0.02f) * band(cv, 0.2f, 0.85f, 0.02f);
+            float n = fbm(u, v, 4, 3, 91);
+            float frame = 0.66f + 0.1f * n;
+            float tone = rand01(wx, wy, 92);
+            float gr = 0.16f + 0.1f * cv + (tone > 0.8f ? 0.25f : 0.0f);
+            p.set(x, y, lerpf(frame, gr * 0.8f, glass), lerpf(frame, gr * 0.95f, glass),
+                  lerpf(frame * 0.97f, gr * 1.3f + 0.08f, glass));
+        });
+    if (name == "glow") {
+        auto img = paint(64, 64, [](Painter& p, int x, int y, float u, float v) {
+            float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+            float a = clamp01(1 - d);
+            p.set(x, y, 1, 1, 1, a * a);
+        });
+        img->hasAlpha = true;
+        return img;
+    }
     std::string list;
     for (std::string_view n : kNames) list += (list.empty() ? "" : ", ") + std::string(n);
     error = "unknown texture '" + std::string(name) + "' (one of: " + list + ")";

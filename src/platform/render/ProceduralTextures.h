@@ -3,7 +3,9 @@
 // cached by RenderResources (the GPU copy is mipmapped). Names:
 //   white, asphalt, road (asphalt with two lanes: edge lines and a dashed centre line; u runs
 //   across the road), road4 (four lanes), concrete, grass, dirt, checker (the finish line),
-//   arrows (chevrons pointing along +v, for scrolling arrow strips), stripes (hazard), metal, wood.
+//   arrows (chevrons pointing along +v, for scrolling arrow strips), stripes (hazard), metal, wood,
+//   glow (a soft white disc fading to transparent, for light pools and flares), facade (four by four
+//   windows in concrete, for buildings).
 
 #include <cstdint>
 #include <memory>

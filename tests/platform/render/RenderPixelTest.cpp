@@ -352,3 +352,71 @@ TEST_F(RenderPixelTest, AScreenshotIsAPngOfTheWindowSize) {
     EXPECT_EQ(render().window()->drawableWidth(), kWidth);
     EXPECT_FALSE(render().saveScreenshot(dir.path() + "/no/such/folder/shot.png"));
 }
+
+TEST_F(RenderPixelTest, TheSunCastsAShadowUnderABox) {
+    RW_REQUIRE_GL();
+    openWindow();
+    addCamera("Main Camera", {0, 12, -0.01f}, {90, 0, 0});  // straight down
+    GameObject* sun = engine.createObject("Sun");
+    sun->transform().setEulerAngles({90, 0, 0});  // shining straight down
+    Light* light = sun->addComponent<Light>();
+    light->shadowStrength = 1;
+    DataValue p = DataValue::object();
+    DataValue size = DataValue::array();
+    size.push(30.0f);
+    size.push(30.0f);
+    p.set("size", size);
+    auto white = makeBuiltInMaterial("Default");
+    addMesh("Floor", "plane", white, {0, 0, 0}, p);
+    // A small box high above the floor, drawn only into the shadow map (its layer is not seen).
+    MeshRenderer* box = addMesh("Box", "box", white, {0, 4, 0});
+    box->gameObject().setLayer(9);
+    engine.find("Main Camera")->getComponent<Camera>()->cullingMask = ~(1 << 9);
+    draw();
+    Rgb under = centre(3), aside = mean(5, 5, 15, 15);
+    EXPECT_LT(luma(under), luma(aside) * 0.6f) << "the floor under the box is in shadow";
+    EXPECT_GT(render().stats().shadowDrawCalls, 0);
+    // Without shadows the floor is evenly lit.
+    light->shadows = false;
+    draw();
+    EXPECT_NEAR(luma(centre(3)), luma(mean(5, 5, 15, 15)), 0.05f);
+}
+
+TEST_F(RenderPixelTest, ASlantedSunCastsAShadowAsLongAsTheGeometrySays) {
+    RW_REQUIRE_GL();
+    openWindow();
+    // Looking straight down at the floor from 20 m; the view spans about ±11.5 m vertically.
+    Camera* cam = addCamera("Main Camera", {0, 20, 0}, {90, 0, 0});
+    GameObject* sun = engine.createObject("Sun");
+    sun->transform().setEulerAngles({45, 90, 0});  // 45° high, shining towards +X
+    Light* light = sun->addComponent<Light>();
+    light->shadowStrength = 1;
+    DataValue fp = DataValue::object();
+    DataValue fs = DataValue::array();
+    fs.push(60.0f);
+    fs.push(60.0f);
+    fp.set("size", fs);
+    auto white = makeBuiltInMaterial("Default");
+    auto floor = addMesh("Floor", "plane", white, {0, 0, 0}, fp);
+    floor->castShadows = false;
+    DataValue pp = DataValue::object();
+    DataValue ps = DataValue::array();
+    for (float v : {1.5f, 4.0f, 1.5f}) ps.push(v);
+    pp.set("size", ps);
+    MeshRenderer* pole = addMesh("Pole", "box", white, {0, 2, 0}, pp);
+    pole->gameObject().setLayer(9);
+    cam->cullingMask = ~(1 << 9);
+    draw();
+    // World x → pixel column: the camera's right is +X; 20 m away with a 60° vertical view.
+    auto column = [&](float x) {
+        Vector3 s = cam->worldToScreenPoint({x, 0, 0});
+        return static_cast<int>(s.x);
+    };
+    int row = height / 2;
+    auto at = [&](float x) { return luma(mean(column(x) - 1, row - 1, column(x) + 2, row + 2)); };
+    float lit = at(-3);
+    EXPECT_LT(at(1.5f), lit * 0.6f) << "near the pole's foot";
+
+    EXPECT_LT(at(3.8f), lit * 0.6f) << "near the end of the shadow (the top's edge lands at 4.75 m)";
+    EXPECT_GT(at(6.0f), lit * 0.9f) << "beyond the shadow";
+}
