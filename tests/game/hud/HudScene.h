@@ -109,7 +109,10 @@ public:
         StaticVariables::enum_MenuState = e_MenuState::Gameplay;
         StaticVariables::enum_GameState = e_GameState::Gameplay;
     }
-    bool shown(std::string_view path) const { return obj(path)->activeSelf(); }
+    bool shown(std::string_view path) const {
+        rw::GameObject* o = obj(path);
+        return o && o->activeSelf();
+    }
 };
 
 }  // namespace hudtest

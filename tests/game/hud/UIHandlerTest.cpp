@@ -9,10 +9,12 @@
 #include "game/hud/UIHandler.h"
 #include "game/levelplay/GameManager.h"
 #include "game/state/Progress.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/services/AdService.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace rw;
 using hudtest::HudScene;
@@ -197,6 +199,9 @@ TEST_F(UIHandlerTest, ATimerThatRunsOutUnderThePauseScreenFailsTheLevel) {
     ASSERT_NE(gm, nullptr);
     StaticVariables::enum_GameState = e_GameState::None;
     gm->SetLevelData(s.obj("LevelDef"));
+    // Setting the sky brings up the renderer; attach the screen widgets to it here, between frames
+    // (attaching inside a frame's system loop currently invalidates the engine's system list).
+    UiSystem::of(s.engine).connectRenderer();
     gm->mf_remainingTime = 2.0f;
     gm->StartSequence("DelayInGameStart", gm->DelayInGameStart(0.0f));
     s.run(0.1);

@@ -7,6 +7,7 @@
 #include "game/hud/UIInputHandler.h"
 #include "game/levelplay/GameManager.h"
 #include "game/state/Progress.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/services/AdService.h"
 #include "platform/services/LinkService.h"
 #include "platform/ui/Text.h"

@@ -160,6 +160,7 @@ TEST_F(LevelFailTweenTest, TheInstanceIsSetOnlyWhileThePopUpIsShown) {
     EXPECT_EQ(LevelFailTween::staticscript, nullptr);
     LevelFailTween* popup = openPopUp();
     EXPECT_EQ(popup, s.comp<LevelFailTween>("Canvas/PreFail"));
+    s.run(1.1);
     gm->PreLevelFailUIOFF();
     EXPECT_EQ(LevelFailTween::staticscript, nullptr);
     // The fly-in plays once: a second crash shows the buttons where they are.
@@ -167,6 +168,7 @@ TEST_F(LevelFailTweenTest, TheInstanceIsSetOnlyWhileThePopUpIsShown) {
     s.run(uitest::kDt);
     EXPECT_EQ(LevelFailTween::staticscript, popup);
     EXPECT_FALSE(Tween::isRunning(s.obj("Canvas/PreFail/Retry")));
+    uitest::expectVec(s.obj("Canvas/PreFail/Retry")->transform().localPosition(), {-200, -150, 0}, 1e-4f);
 }
 
 TEST_F(LevelFailTweenTest, StateChangeAndFadeValueAreNamedSteps) {

@@ -41,9 +41,10 @@ TEST_P(MoveMeTest, ElementsStartAtPointTwoAndPointFourSeconds) {
 
     s.runUntil(t0, 0.19);
     uitest::expectVec(a->transform().localPosition(), c.aStart, 1e-3f, "A before its start");
+    s.runUntil(t0, 0.39);
+    uitest::expectVec(b->transform().localPosition(), c.bStart, 1e-3f, "B before its start");
     s.runUntil(t0, 0.45);
     uitest::expectVec(a->transform().localPosition(), c.aHalf, 1.0f, "A half way");
-    uitest::expectVec(b->transform().localPosition(), c.bStart, 1e-3f, "B before its start");
     s.runUntil(t0, 0.65);
     uitest::expectVec(b->transform().localPosition(), c.bHalf, 1.0f, "B half way");
     s.runUntil(t0, 0.95);

@@ -36,8 +36,11 @@ TEST(RandomButtonsTweenTest, PulsesThePickedElementBetweenItsScaleAndOnePointTwo
     EXPECT_NEAR(picked->transform().localScale().x, 1.0f, 0.03f);
     s.run(5.0);
     EXPECT_TRUE(Tween::isRunning(picked));  // for as long as it lives
-    for (GameObject* other : r->buttons)
-        if (other != picked) EXPECT_FALSE(Tween::isRunning(other));
+    for (GameObject* other : r->buttons) {
+        if (other != picked) {
+            EXPECT_FALSE(Tween::isRunning(other));
+        }
+    }
 
     row->setActive(false);
     EXPECT_FALSE(Tween::isRunning(picked));

@@ -45,7 +45,7 @@ TEST_F(ScaleMeTest, DefaultsGrowTheRowInAtPointTwoSecondSteps) {
     // Starts at 0.2, 0.4 and 0.6 s, each 0.5 s long (linear in this scene).
     const Sample samples[] = {
         {0.19, {0, 0, 1}, {0, 0, 1}, {0, 0, 3}},
-        {0.45, {0.5f, 0.5f, 1}, {0, 0, 1}, {0, 0, 3}},
+        {0.45, {0.5f, 0.5f, 1}, {0.2f, 0.2f, 1}, {0, 0, 3}},
         {0.65, {0.9f, 0.9f, 1}, {1.0f, 1.0f, 1}, {0.1f, 0.1f, 3}},
         {0.90, {1, 1, 1}, {2, 2, 1}, {0.6f, 0.6f, 3}},
         {1.11, {1, 1, 1}, {2, 2, 1}, {1, 1, 3}},
