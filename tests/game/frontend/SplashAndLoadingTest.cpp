@@ -119,9 +119,15 @@ TEST(LoadingPage, TheBarStaysEmptyForTwoSecondsThenFollowsTheBackgroundLoad) {
 
     int loadingFrames = 0;
     bool sawPartialBar = false;
+    bool started = false;  // the load starts in the sequence phase, after the page's frame step
     for (int i = 0; i < 100 && f.scene() == "LoadScene"; ++i) {
         f.engine->frame(kDt);
         if (f.scene() != "LoadScene" || !f.page->_AsyncProcess) continue;
+        if (!started) {
+            started = true;
+            EXPECT_EQ(f.caption->getText(), "") << "the caption follows from the next frame on";
+            continue;
+        }
         ++loadingFrames;
         EXPECT_EQ(f.caption->getText(), "loading... ");
         EXPECT_NEAR(f.bar->fillAmount, std::min(1.0f, f.page->_AsyncProcess->progress() / 0.9f), 1e-5f);
