@@ -10,7 +10,6 @@
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/UiSystem.h"
 
 using rw::TouchPhase;
 using rw::Vector2;
@@ -270,9 +269,6 @@ TEST(CameraTouchMovementControl, ThroughTheScreenWidgetsOnlyATouchOnTheDragRegio
                                          scene, err))
         << err;
     ASSERT_TRUE(engine.scenes().loadSceneFromData("Rig", scene, &err)) << err;
-    // Attach the widgets to the renderer before the first frame: attaching from inside the frame's
-    // input phase adds an engine system while the engine walks its systems.
-    rw::UiSystem::of(engine).connectRenderer();
     rw::InputSystem& input = rw::InputSystem::of(engine);
     rw::Transform& pivot = engine.find("Car Camera Rig/Pivot")->transform();
     CameraTouchMovementControl* rig = CameraTouchMovementControl::Instance;
