@@ -36,7 +36,11 @@ std::vector<std::string> buildKeyNames() {
     for (const char* n : {"Up", "Down", "Left", "Right", "Space", "Escape", "Return", "Backspace", "Tab",
                           "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
         names.emplace_back(n);
-    for (int i = 1; i <= 12; ++i) names.push_back("F" + std::to_string(i));
+    for (int i = 1; i <= 12; ++i) {
+        std::string f(1, 'F');
+        f += std::to_string(i);
+        names.push_back(std::move(f));
+    }
     for (const char* n : kGamepadKeys) names.emplace_back(n);
     return names;
 }

@@ -60,7 +60,8 @@ void Image::radialFill(const Rect& rect, float amount, int origin, bool clockwis
         float theta = positiveMod(sign * (corner - start), 360.0f);
         if (theta > 0 && theta < end) corners[n++] = theta;
     }
-    std::sort(corners, corners + n);
+    for (int i = 1; i < n; ++i)  // at most four: a plain insertion sort
+        for (int j = i; j > 0 && corners[j - 1] > corners[j]; --j) std::swap(corners[j - 1], corners[j]);
     for (int i = 0; i < n; ++i) out.push_back(pointAt(corners[i]));
     out.push_back(pointAt(end));
 }

@@ -13,6 +13,12 @@ using namespace rw;
 
 namespace {
 
+std::string numbered(const char* prefix, int i) {
+    std::string s(prefix);
+    s += std::to_string(i);
+    return s;
+}
+
 class CarouselTest : public ::testing::Test {
 protected:
     Engine engine;
@@ -35,7 +41,7 @@ protected:
         carousel->spacing = 300;
         carousel->glideTime = 0.3f;
         for (int i = 0; i < 5; ++i) {
-            GameObject* item = createUiObject(engine, "Item" + std::to_string(i), strip);
+            GameObject* item = createUiObject(engine, numbered("Item", i), strip);
             rectTransformOf(item)->sizeDelta = {200, 200};
             item->addComponent<Image>();
             items.push_back(rectTransformOf(item));
@@ -155,7 +161,7 @@ TEST_F(CarouselTest, ChangeBindingsGetTheNewIndex) {
     // A binding through the registry needs a registered type: use another carousel's operation.
     GameObject* other = createUiObject(engine, "Other", canvas);
     auto* second = other->addComponent<SwipeCarousel>();
-    for (int i = 0; i < 3; ++i) createUiObject(engine, "O" + std::to_string(i), other);
+    for (int i = 0; i < 3; ++i) createUiObject(engine, numbered("O", i), other);
     frame();
     ClickBinding b;
     ASSERT_TRUE(b.bind(other, "SwipeCarousel", "JumpToIndex"));
