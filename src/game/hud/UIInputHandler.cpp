@@ -59,6 +59,7 @@ void UIInputHandler::InputRecieved(std::string _inputName) {
         if (StaticVariables::enum_MenuState == e_MenuState::Settings) missingScreen(c, "main-menu settings (MenuManager_New.SettingsOut)");
     } else if (c == "MoreGames") {
         if (ads) ads->ShowMoregames();
+        else logError("\"MoreGames\": no advert manager");
     } else if (c == "NextCar" || c == "PrevCar") {
         missingScreen(c, "car-selection carousel (CameraHandler)");
     } else if (c == "CarSelect" || c == "BuyCar") {
@@ -86,6 +87,8 @@ void UIInputHandler::InputRecieved(std::string _inputName) {
         if (ads) {
             ads->ShowRewarded();
             ads->rewardType = 2;
+        } else {
+            logError("\"Skiplevel\": no advert manager to show the video");
         }
     } else if (c == "Video200") {
         logError("Show reward Video");
@@ -93,6 +96,8 @@ void UIInputHandler::InputRecieved(std::string _inputName) {
         if (ads) {
             ads->ShowRewarded();
             ads->rewardType = 1;
+        } else {
+            logError("\"Video200\": no advert manager to show the video");
         }
     } else if (c == "RateUs") {
         logInfo("rate here");

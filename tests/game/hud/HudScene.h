@@ -12,6 +12,7 @@
 #include "game/screens/UiFixture.h"
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
+#include "platform/vehicle/VehicleController.h"
 #include "support/TempDir.h"
 
 namespace hudtest {
@@ -33,7 +34,8 @@ inline const char* kHudScene = R"({"objects": [
       "mg_levelCompleteUI": "Canvas/LevelComplete", "mg_pauseUI": "Canvas/Pause", "mg_parkBetterUI": "Canvas/Warning",
       "mtext_warningText": "Canvas/Warning/Text", "mtext_cashEarned": "Canvas/LevelComplete/CashEarned",
       "mtext_playerMoney": "Canvas/Money", "totalScoreTxt": "Canvas/LevelComplete/Total"}]},
-  {"name": "Car", "components": [{"type": "PlayerManager"}]},
+  {"name": "Car", "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "VehicleController"},
+                                 {"type": "PlayerManager"}]},
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "PlayArea", "components": [{"type": "RectTransform"}], "children": [
       {"name": "PauseBtn", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]},
@@ -109,10 +111,14 @@ public:
         StaticVariables::enum_MenuState = e_MenuState::Gameplay;
         StaticVariables::enum_GameState = e_GameState::Gameplay;
     }
+    /// Whether the driver's car takes driving input.
+    bool carControlled() const;
     bool shown(std::string_view path) const {
         rw::GameObject* o = obj(path);
         return o && o->activeSelf();
     }
 };
+
+inline bool HudScene::carControlled() const { return comp<rw::VehicleController>("Car")->canControl; }
 
 }  // namespace hudtest

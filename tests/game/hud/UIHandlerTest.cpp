@@ -103,7 +103,9 @@ TEST_F(UIHandlerTest, ANoCoinCompleteCountsFromZeroToZeroAndLeavesTheBalance) {
 TEST_F(UIHandlerTest, LevelCompleteSwapsTheHudForTheCompleteScreenAndSpinsTheCamera) {
     ASSERT_NE(CameraTouchMovementControl::Instance, nullptr);
     EXPECT_FALSE(CameraTouchMovementControl::Instance->LevelFailRoateCam);
+    ASSERT_TRUE(s.carControlled());
     ui->LevelCompleteUI(2);
+    EXPECT_FALSE(s.carControlled());
     EXPECT_FALSE(s.shown("Canvas/PlayArea"));
     EXPECT_TRUE(s.shown("Canvas/LevelComplete"));
     EXPECT_FALSE(s.shown("Canvas/LevelFail"));

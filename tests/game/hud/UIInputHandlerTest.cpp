@@ -65,7 +65,8 @@ TEST_F(UIInputHandlerTest, EveryCommandIsIgnoredWhileTheMenuStateIsNone) {
         EXPECT_TRUE(snapshot() == before);
     }
     s.run(0.5);
-    EXPECT_TRUE(s.shown("Canvas/PlayArea"));  // the car keeps driving: no pause screen
+    EXPECT_TRUE(s.carControlled());  // the car keeps driving, and no pause screen opens
+    EXPECT_TRUE(s.shown("Canvas/PlayArea"));
     EXPECT_FALSE(s.shown("Canvas/Pause"));
 }
 
@@ -140,6 +141,7 @@ TEST_F(UIInputHandlerTest, PauseOpensThePauseScreenAndAsksForAnInterstitial) {
     int before = ads().interstitialsShown();
     router->InputRecieved("Pause");
     EXPECT_TRUE(log.contains("Pause click"));
+    EXPECT_FALSE(s.carControlled());
     EXPECT_TRUE(s.shown("Canvas/Pause"));
     EXPECT_FALSE(s.shown("Canvas/PlayArea"));
     EXPECT_EQ(ads().interstitialsShown(), before + 1);
@@ -149,8 +151,10 @@ TEST_F(UIInputHandlerTest, PauseOpensThePauseScreenAndAsksForAnInterstitial) {
 TEST_F(UIInputHandlerTest, ResumeClosesThePauseScreenOnItsTimeline) {
     router->InputRecieved("Pause");
     s.run(3.0);
+    ASSERT_FALSE(s.carControlled());
     double t0 = s.now();
     router->InputRecieved("Resume");
+    EXPECT_TRUE(s.carControlled());  // driving comes back at once; the HUD 1.25 s later
     s.runUntil(t0, 0.99);
     EXPECT_TRUE(s.shown("Canvas/Pause"));
     s.runUntil(t0, 1.26);
