@@ -351,8 +351,17 @@ bool parseLine(const std::vector<Token>& t, ScriptLine& line, std::string& error
         return finish();
     }
     if (action == "expect") {
-        if (!need(2, "expect needs what to check (scene, store, active, text, field, static or log)")) return false;
+        if (!need(1, "expect needs what to check (scene, store, active, text, field, static or log)")) return false;
         const std::string what = t[i++].text;
+        static const char* const needs[][2] = {{"scene", "expect scene needs a scene name"},
+                                               {"log", "expect log needs the text to look for"},
+                                               {"store", "expect store needs KEY OP VALUE"},
+                                               {"active", "expect active needs PATH == true or false"},
+                                               {"text", "expect text needs PATH OP \"TEXT\""},
+                                               {"field", "expect field needs [PATH] Type.field OP VALUE"},
+                                               {"static", "expect static needs Record.field OP VALUE"}};
+        for (const auto& n : needs)
+            if (what == n[0] && !need(1, n[1])) return false;
         if (what == "scene") {
             line.kind = ScriptLine::Kind::ExpectScene;
             line.name = t[i++].text;

@@ -127,6 +127,7 @@ TEST(ScriptParseTest, MalformedLinesAreReportedWithTheirLineNumbers) {
         {"at 1 call ScriptProbe.Add \"many\"", "takes int"},
         {"at 1 call ScriptProbe.Bump 3", "takes no argument"},
         {"at 1 expect weather sunny", "use scene, store, active, text, field, static or log"},
+        {"at 1 expect scene", "expect scene needs a scene name"},
         {"at 1 expect store key === 3", "unknown comparison \"===\""},
         {"at 1 expect store key ~ 3", "needs a tolerance"},
         {"at 1 expect active Canvas/Popup == maybe", "true or false"},
