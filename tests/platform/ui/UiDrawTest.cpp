@@ -6,9 +6,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DevInspector.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/RectTransform.h"
@@ -129,6 +131,31 @@ TEST_F(UiDrawTest, WidgetsAreDrawnWhereTheLayoutPutsThem) {
     engine.find("Canvas/LeftHalf")->getComponent<Image>()->setDisplayAlpha(0);
     draw();
     EXPECT_LT(mean(20, 20, 300, 160).r, 0.05f);
+}
+
+TEST_F(UiDrawTest, F1ShowsTheDeveloperInspectorOverTheFrame) {
+    std::string why;
+    if (!open(why)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << why;
+    UiSystem& ui = UiSystem::of(engine);
+    engine.createObject("Player")->addComponent<Overlay>();
+    draw();
+    ASSERT_NE(ui.inspector(), nullptr) << "made once a renderer exists";
+    EXPECT_FALSE(ui.inspector()->visible());
+    Rgb hidden = mean(200, 100, 400, 300);  // where the inspector's window opens (10, 10 from the top left)
+    InputSystem::of(engine).injectKey("F1", true);
+    InputSystem::of(engine).injectKey("F1", false);
+    draw();
+    draw();
+    EXPECT_TRUE(ui.inspector()->visible());
+    Rgb shown = mean(200, 100, 400, 300);
+    EXPECT_GT(shown.r + shown.g + shown.b, hidden.r + hidden.g + hidden.b + 0.1f) << "the inspector's window is drawn";
+    if (const char* dir = std::getenv("RAMPWAY_UI_SHOTS"))
+        engine.system<RenderSystem>().saveScreenshot(std::string(dir) + "/ui-inspector.png");
+    InputSystem::of(engine).injectKey("F1", true);
+    InputSystem::of(engine).injectKey("F1", false);
+    draw();
+    draw();
+    EXPECT_FALSE(ui.inspector()->visible());
 }
 
 TEST_F(UiDrawTest, EverySpriteShowsInItsCell) {
