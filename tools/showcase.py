@@ -139,7 +139,7 @@ def track():
                 "components": [rend(mesh("box", size=[1.4, 0.18, 0.45]), ["Metal"])],
                 "children": [{"name": "Bulb", "position": [0, -0.1, 0],
                               "components": [rend(mesh("box", size=[1.0, 0.06, 0.3]), ["Headlight"], shadows=False)]}]}
-        pool = {"name": "Pool", "position": [-side * 1.6, -3.05, 0], "active": False,
+        pool = {"name": "Pool", "position": [-side * 1.6, -2.98, 0], "active": False,
                 "components": [rend(mesh("plane", size=[9, 9]), ["LightPool"], shadows=False)]}
         objs.append(obj(f"Lamp_{i + 1}", (x, 3.1, z), [rend(mesh("cylinder", radius=0.12, height=6.2, segments=10),
                                                              ["Metal"])], children=[head, pool]))
@@ -163,7 +163,7 @@ def track():
                         rot=(0, 90 if style not in ("truck", "bus") else 0, 0)))
     dust = {"name": "Dust", "position": [0, 0.2, -2.2], "components": [{"type": "ParticleSystem", "preset": "Dust",
                                                                         "rateScale": 0.6}]}
-    beams = {"name": "Beams", "position": [0, -0.02, 7], "active": False, "components": [rend(mesh("plane", size=[5, 10]),
+    beams = {"name": "Beams", "position": [0, 0.06, 7], "active": False, "components": [rend(mesh("plane", size=[5, 10]),
                                                                               ["LightPool"], shadows=False)]}
     objs.append(obj("PlayerCar", (0, 0.05, -4), [rend(mesh("car", style="coupe", seed=2),
                                                        [{"base": "CarPaint", "name": "PlayerPaint", "_Color": "#d81b1b"}])],

@@ -55,9 +55,8 @@ def managers():
 
 
 def play_area():
-    timer = node("TimerPanel", "top", (250, 78), (0, -52), [image(DARK, "RoundedRect")], [
-        node("Clock", "left", (44, 44), (34, 0), [image(ACCENT, "Settings")]),
-        node("Timer", "center", (170, 70), (22, 0), [text("1:30", 46)])])
+    timer = node("TimerPanel", "top", (220, 78), (0, -52), [image(DARK, "RoundedRect")], [
+        node("Timer", "center", (200, 70), (0, 0), [text("1:30", 48)])])
     pause = button("PauseButton", "topright", (92, 92), (-70, -62), [route("Pause")], icon="Pause", color=DARK,
                    sprite="Circle")
     switch = button("ControlSwitch", "topleft", (92, 92), (70, -62),
@@ -172,9 +171,7 @@ def canvas():
                 play_area(),
                 node("CheckPoint", "top", (520, 70), (0, -150), [text("CHECKPOINT!", 48, GREEN)], active=False),
                 node("HandHelp", "center", (120, 120), (300, -200), [image(GOLD, "ArrowDown")], active=False),
-                node("HelpImage", "center", (700, 300), (0, 40), [image(DARK, "RoundedRect")],
-                     [node("Text", "center", (640, 240), (0, 0),
-                           [text("Hold the pedals to drive. Reach the finish before the clock runs out!", 34, wrap=True)])]),
+                node("HelpImage", "center", (260, 260), (0, 40), [image([1, 1, 1, 0.9], "ArrowUp")]),
                 node("Warning", "top", (560, 80), (0, -160), [image(DARK, "RoundedRect")],
                      [node("Text", "center", (520, 70), (0, 0), [text("", 30, ACCENT)])], scale=[0, 0, 0]),
                 fullscreen("TutorialDim", [0, 0, 0, 0.45], active=False, hit=False),

@@ -53,8 +53,13 @@ def fail_volume(track, path):
             "components": [box_collider(size, trigger=True), {"type": "AiDestroyer"}]}
 
 
-def start_point(track, lift=0.8):
-    return {"name": "Start", "position": r3((track.x, track.y + lift, track.z)), "rotation": [0, track.yaw, 0]}
+def start_point(track, lift=0.8, ahead=9.0):
+    """The car's start, some way into the first slab, with a wall behind it."""
+    p = track.point_ahead(ahead, 0, lift)
+    return {"name": "Start", "position": r3(p), "rotation": [0, track.yaw, 0], "children": [
+        {"name": "Wall", "position": r3((0, 0.4 - lift, -ahead + 0.4)), "components": [
+            renderer({"generator": "box", "size": [12, 1.6, 0.8]}, ["Barrier"]),
+            box_collider((12, 1.6, 0.8))]}]}
 
 
 def scenery(track, seed):

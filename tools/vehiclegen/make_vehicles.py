@@ -115,7 +115,6 @@ def trailer_visuals(g, t, physics):
     cargo = {"name": "Cargo", "layer": PLAYER_LAYER, "components": [
         box_renderer((W * 0.92, 1.5, L * 0.45), (0, deck + 0.88, L * 0.22), {"base": "Wood", "_Color": [0.72, 0.55, 0.36]}),
         box_renderer((W * 0.9, 1.1, L * 0.38), (0, deck + 0.68, -L * 0.25), {"base": "CarPaint", "_Color": rgb(t["cargoColor"])})]}
-    bar_len = g["centre_z"] + L / 2
     bar_len = g["hitch_z"] - (g["centre_z"] + L / 2)
     drawbar = {"name": "Drawbar", "layer": PLAYER_LAYER, "components": [
         box_renderer((0.16, 0.16, bar_len + 0.2), (0, 0.95, L / 2 + bar_len / 2), {"base": "Metal", "_Color": [0.2, 0.2, 0.22]})]}

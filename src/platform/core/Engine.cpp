@@ -83,6 +83,14 @@ Engine::~Engine() {
 
 Engine* Engine::current() { return t_current; }
 
+void Engine::refreshSystemOrder() {
+    // A system made during a phase (first use) joins the order here, between phases, so that no
+    // phase loop sees its list change under it.
+    if (!m_systemsDirty) return;
+    m_systemsDirty = false;
+    m_systemOrder = sortedSystems();
+}
+
 std::vector<EngineSystem*> Engine::sortedSystems() const {
     std::vector<EngineSystem*> out;
     for (auto& s : m_systems) out.push_back(s.get());
@@ -97,6 +105,7 @@ void Engine::frame(double unscaledDelta) {
     t_current = this;
     m_time.beginFrame(unscaledDelta);
 
+    refreshSystemOrder();
     for (EngineSystem* s : m_systemOrder) s->onInputPhase();
     runPhysicsSteps();
     m_scenes.advanceBackgroundLoads();
@@ -108,14 +117,17 @@ void Engine::frame(double unscaledDelta) {
 
     runScheduledCalls();
     resumeSequences(false);
+    refreshSystemOrder();
     for (EngineSystem* s : m_systemOrder) s->onTweenPhase();
 
     m_snapshot = m_components;
     for (Component* c : m_snapshot)
         if (!c->m_destroyed && c->m_started && c->m_live) safeCall(*c, "onLateFrame", [c] { c->onLateFrame(); });
 
+    refreshSystemOrder();
     for (EngineSystem* s : m_systemOrder) s->onRenderPhase();
     resumeSequences(true);
+    refreshSystemOrder();
     for (EngineSystem* s : m_systemOrder) s->onEndOfFrame();
 
     runDeferredDestruction();
@@ -148,12 +160,14 @@ void Engine::runPhysicsSteps() {
         for (Component* c : m_snapshot)
             if (!c->m_destroyed && c->m_started && c->m_live)
                 safeCall(*c, "onPhysicsStep", [c] { c->onPhysicsStep(); });
+        refreshSystemOrder();
         for (EngineSystem* s : m_systemOrder) s->onPhysicsWorldStep(GameTime::kFixedStep);
         m_time.advanceFixed();
         m_time.setInPhysicsStep(false);
     }
     if (m_physicsAccumulator < 0) m_physicsAccumulator = 0;
     double alpha = m_physicsAccumulator / GameTime::kFixedStep;
+    refreshSystemOrder();
     for (EngineSystem* s : m_systemOrder) s->onAfterPhysics(alpha);
 }
 
@@ -400,6 +414,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> scene) {
     compactComponents();
     m_destroyQueue.clear();
     m_componentDestroyQueue.clear();
+    refreshSystemOrder();
     for (EngineSystem* s : m_systemOrder) s->onSceneUnloaded();
     m_activeScene = std::move(scene);
 }
@@ -422,6 +437,7 @@ void Engine::releaseComponentLater(std::shared_ptr<Component> component) {
 }
 
 void Engine::notifySceneLoaded() {
+    refreshSystemOrder();
     for (EngineSystem* s : m_systemOrder) s->onSceneLoaded();
 }
 

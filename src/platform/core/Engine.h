@@ -149,6 +149,7 @@ private:
     void compactComponents();
     void visitObjects(const std::function<bool(GameObject&)>& fn) const;
     std::vector<EngineSystem*> sortedSystems() const;
+    void refreshSystemOrder();
 
     EngineConfig m_config;
     GameTime m_time;
@@ -166,6 +167,7 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> m_systems;
     std::map<std::type_index, EngineSystem*> m_systemByType;
     std::vector<EngineSystem*> m_systemOrder;
+    bool m_systemsDirty = false;
 
     std::vector<Component*> m_components;
     std::vector<Component*> m_snapshot;
@@ -200,7 +202,7 @@ T& Engine::addSystem(std::unique_ptr<T> system) {
     T& ref = *system;
     m_systemByType[typeid(T)] = &ref;
     m_systems.push_back(std::move(system));
-    m_systemOrder = sortedSystems();
+    m_systemsDirty = true;
     return ref;
 }
 

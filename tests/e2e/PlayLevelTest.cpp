@@ -1,0 +1,29 @@
+// End to end: the real gameplay scene played through input scripts, as a player would.
+#include <gtest/gtest.h>
+
+#include "e2e/RunGame.h"
+#include "support/TempDir.h"
+
+using rw::test::GameRun;
+using rw::test::runGame;
+
+namespace {
+std::vector<std::string> level1Args(std::vector<std::string> more = {}) {
+    std::vector<std::string> a = {"--scene", "Game_Theme_1", "--level", "1", "--car", "1", "--store-set",
+                                  "sv_ipreftutorial=i:1", "--store-set", "sv_iprefLevels=i:1"};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+}
+}  // namespace
+
+TEST(PlayLevelTest, LeftAloneTheClockRunsOutAndTheLevelFails) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level1_time_runs_out.txt", level1Args({"--seconds", "100"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(PlayLevelTest, PauseAndResume) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level1_pause_resume.txt", level1Args({"--seconds", "12"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}

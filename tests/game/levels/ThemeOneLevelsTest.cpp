@@ -1,0 +1,42 @@
+// The real levels of theme 1, loaded from assets: every car starts on the road and stays there.
+#include <gtest/gtest.h>
+
+#include "game/levelplay/GameManager.h"
+#include "game/state/StaticVariables.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/store/SettingsStore.h"
+
+using namespace rw;
+
+namespace {
+std::unique_ptr<Engine> startLevel(int level, int car) {
+    auto e = std::make_unique<Engine>();
+    e->system<SettingsStore>().SetInt(StaticVariables::sv_ipreftutorial, 1);
+    StaticVariables::sv_ilevelSelected = level;
+    StaticVariables::sv_iselectedCar = car;
+    StaticVariables::enum_MenuState = e_MenuState::Gameplay;
+    EXPECT_TRUE(e->resources().instantiate("AdManager"));
+    std::string err;
+    EXPECT_TRUE(e->scenes().loadBuildList(&err)) << err;
+    EXPECT_TRUE(e->scenes().loadSceneNow("Game_Theme_1", &err)) << err;
+    return e;
+}
+}  // namespace
+
+TEST(ThemeOneLevelsTest, TheCarRestsOnTheRoadAtTheStartOfEveryLevel) {
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        auto e = startLevel(level, 1);
+        e->runFor(3.2, 0.02);
+        ASSERT_NE(GameManager::staticscript, nullptr);
+        GameObject* car = GameManager::staticscript->myPlayer;
+        ASSERT_NE(car, nullptr);
+        Vector3 p = car->transform().position();
+        EXPECT_GT(p.y, 19.0f) << "the car fell: " << p.x << ", " << p.y << ", " << p.z;
+        EXPECT_LT(p.y, 22.0f);
+        EXPECT_FALSE(e->findIncludingInactive("Canvas/PreFail")->activeSelf());
+        EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay);
+    }
+}
