@@ -5,6 +5,7 @@
 #include "game/screens/SlideUI.h"
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 
@@ -23,6 +24,7 @@ void PauseUITween::onEnable() {
 
 void PauseUITween::onDisable() {
     if (staticscript == this) staticscript = nullptr;
+    if (m_shrinking && !isDestroyed()) finishShrink();
 }
 
 void PauseUITween::onDestroy() {
@@ -82,13 +84,35 @@ void PauseUITween::popButtons(const rw::Vector3& scale, const char* lastStep) {
     }
 }
 
-void PauseUITween::PopBtnIn() { popButtons(rw::Vector3::one(), "StateChange"); }
+void PauseUITween::PopBtnIn() {
+    m_shrinking = false;
+    popButtons(rw::Vector3::one(), "StateChange");
+}
 
-void PauseUITween::PopBtnOut() { popButtons(rw::Vector3::zero(), "StateChangeOut"); }
+void PauseUITween::PopBtnOut() {
+    m_shrinking = true;
+    if (!gameObject().activeInHierarchy()) {
+        finishShrink();
+        return;
+    }
+    popButtons(rw::Vector3::zero(), "StateChangeOut");
+}
+
+void PauseUITween::finishShrink() {
+    for (rw::GameObject* b : {mg_resume, mg_retry, mg_sound}) {
+        if (!b || b->isDestroyed()) continue;
+        rw::Tween::stop(b, rw::TweenKind::ScaleTo);
+        b->transform().setLocalScale(rw::Vector3::zero());
+    }
+    StateChangeOut();
+}
 
 void PauseUITween::StateChange() { StaticVariables::enum_MenuState = e_MenuState::Pause; }
 
-void PauseUITween::StateChangeOut() { StaticVariables::enum_MenuState = e_MenuState::Gameplay; }
+void PauseUITween::StateChangeOut() {
+    m_shrinking = false;
+    StaticVariables::enum_MenuState = e_MenuState::Gameplay;
+}
 
 RW_COMPONENT(PauseUITween) {
     r.field("mg_resume", &PauseUITween::mg_resume)

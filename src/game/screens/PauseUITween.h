@@ -49,7 +49,11 @@ public:
     rw::TimedSequence SlideInPanelOut(float _delay);
     /// Buttons pop in (called by ScheduleCall from SlideInPanelIn).
     void PopBtnIn();
-    /// Buttons shrink away (called by ScheduleCall from SlideInPanelOut).
+    /// Buttons shrink away (called by ScheduleCall from SlideInPanelOut). The screen controller
+    /// hides the pause root 1 s into a resume, before the shrink can play out; tweens of hidden
+    /// elements hold still, so a shrink that finds the screen hidden (or is still running when it
+    /// is hidden) ends at once: buttons at zero size, ready for the next pop-in, and the closing
+    /// step (menu state Gameplay) run.
     void PopBtnOut();
     /// Menu state Pause (completion step of the last pop-in).
     void StateChange();
@@ -62,5 +66,7 @@ public:
 
 private:
     void popButtons(const rw::Vector3& scale, const char* lastStep);
+    void finishShrink();
     rw::Image* mImg_alpha = nullptr;  // the backdrop: the image on this object, taken at start
+    bool m_shrinking = false;         // the buttons' shrink is under way
 };

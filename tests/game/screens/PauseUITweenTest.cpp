@@ -125,20 +125,26 @@ TEST_F(PauseUITweenTest, ResumingFollowsTheTimeline) {
         expectProgress("Canvas/Pause/More", moreIn, moreOut, x.more, when, 0);
         expectProgress("Canvas/Pause/Panel", panelIn, panelOut, x.panel, when);
         EXPECT_TRUE(s.shown("Canvas/Pause")) << when;
+        EXPECT_EQ(StaticVariables::enum_MenuState, e_MenuState::Pause) << when;  // still closing
     }
     s.runUntil(t0, 1.01);
     EXPECT_FALSE(s.shown("Canvas/Pause"));
     EXPECT_EQ(PauseUITween::staticscript, nullptr);  // set exactly while the screen is shown
     s.runUntil(t0, 1.26);
     EXPECT_TRUE(s.shown("Canvas/PlayArea"));
-    // Tweens of hidden elements hold still in this engine: the buttons keep their size and the
-    // shrink (due from 1.15 s) waits for the screen to show again, so its completion step does not
-    // set Gameplay under a hidden screen. Nothing in the game reads the Pause/Gameplay menu values.
+    // The root is hidden before the buttons' shrink (due from 1.15 s) can play out, and tweens of
+    // hidden elements hold still: the shrink ends at once, leaving the buttons at zero size and the
+    // menu state at Gameplay (closed).
+    EXPECT_EQ(StaticVariables::enum_MenuState, e_MenuState::Gameplay);
+    for (const char* b : {"Canvas/Pause/Resume", "Canvas/Pause/Retry", "Canvas/Pause/Sound"}) {
+        EXPECT_FLOAT_EQ(scale(b), 0.0f) << b;
+        EXPECT_FALSE(Tween::isRunning(s.obj(b))) << b;
+    }
     s.run(2.0);
-    EXPECT_FLOAT_EQ(scale("Canvas/Pause/Resume"), 1.0f);
-    EXPECT_TRUE(Tween::isRunning(s.obj("Canvas/Pause/Sound")));
+    EXPECT_EQ(StaticVariables::enum_MenuState, e_MenuState::Gameplay);
 
-    // Paused again: the slides start from where the hidden elements stopped and the buttons pop in anew.
+    // Paused again: the slides start from where the hidden elements stopped and the buttons pop in
+    // anew from zero size.
     Vector2 panelHeld = pos("Canvas/Pause/Panel");
     // Held where the hide found it: about 69 % of the way out.
     EXPECT_NEAR(panelHeld.y, lerp(panelIn, panelOut, 0.69f).y, 8.5f);
@@ -146,6 +152,10 @@ TEST_F(PauseUITweenTest, ResumingFollowsTheTimeline) {
     ui->PauseUI();
     s.runUntil(t1, 0.65);
     expectProgress("Canvas/Pause/Panel", panelHeld, panelIn, 0.5f, "second pause", 0);
+    s.runUntil(t1, 1.14);
+    EXPECT_FLOAT_EQ(scale("Canvas/Pause/Resume"), 0.0f);
+    s.runUntil(t1, 2.44);
+    EXPECT_EQ(StaticVariables::enum_MenuState, e_MenuState::Gameplay);
     s.runUntil(t1, 2.48);
     EXPECT_EQ(StaticVariables::enum_MenuState, e_MenuState::Pause);
     EXPECT_FLOAT_EQ(scale("Canvas/Pause/Sound"), 1.0f);
@@ -171,7 +181,7 @@ TEST_F(PauseUITweenTest, ResumingAtOnceSlidesOutFromWhereTheElementsAre) {
     // The buttons never pop in on a screen that is closing, and the menu state never turns to Pause.
     s.run(3.0);
     EXPECT_FLOAT_EQ(scale("Canvas/Pause/Resume"), 0.0f);
-    EXPECT_NE(StaticVariables::enum_MenuState, e_MenuState::Pause);
+    EXPECT_EQ(StaticVariables::enum_MenuState, e_MenuState::Gameplay);
     EXPECT_FALSE(s.shown("Canvas/Pause"));
     EXPECT_TRUE(s.shown("Canvas/PlayArea"));
 }
