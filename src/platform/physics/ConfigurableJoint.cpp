@@ -141,7 +141,7 @@ void syncJoint(WorldImpl& w, JointEntry& je) {
         je.secondaryAxis = j.secondaryAxis;
         je.linLo = je.linHi = je.angLo = je.angHi = btVector3(2, 2, 2);  // forces the limits below
     }
-    btVector3 linLo, linHi, angLo, angHi;
+    btVector3 linLo(0, 0, 0), linHi(0, 0, 0), angLo(0, 0, 0), angHi(0, 0, 0);
     wantedLimits(j, linLo, linHi, angLo, angHi);
     if (linLo != je.linLo || linHi != je.linHi || angLo != je.angLo || angHi != je.angHi) {
         btGeneric6DofSpring2Constraint& c = *je.constraint;

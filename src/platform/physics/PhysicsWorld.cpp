@@ -5,7 +5,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -388,6 +391,12 @@ ColliderEntry* WorldImpl::addCollider(Collider& c) {
     e->index = colliders.size();
     e->tag.collider = e.get();
     e->tag.kind = ObjectKind::StaticSolid;
+    if (dynamic_cast<BoxCollider*>(&c))
+        e->known = ColliderEntry::Known::Box;
+    else if (dynamic_cast<SphereCollider*>(&c))
+        e->known = ColliderEntry::Known::Sphere;
+    else if (dynamic_cast<CapsuleCollider*>(&c))
+        e->known = ColliderEntry::Known::Capsule;
     ColliderEntry* raw = e.get();
     colliders.push_back(std::move(e));
     c.setEntry(raw);
@@ -614,10 +623,14 @@ void WorldImpl::gatherPairs() {
             // The manifold normal points from body1 towards body0.
             r.normalToA = firstLow ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
             (trigger ? curTriggers : curContacts).push_back(r);
+            // Every point of a manifold between two single shapes names the same pair.
+            bool compound0 = t0->kind == ObjectKind::Body && t0->body->usesCompound;
+            bool compound1 = t1->kind == ObjectKind::Body && t1->body->usesCompound;
+            if (!compound0 && !compound1) break;
         }
     }
     auto tidy = [](std::vector<PairRec>& v) {
-        std::stable_sort(v.begin(), v.end());
+        std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end(), [](const PairRec& x, const PairRec& y) { return x.key == y.key; }),
                 v.end());
     };
@@ -867,16 +880,42 @@ void WorldImpl::placeCollider(ColliderEntry& c) {
     c.objectDirty = false;
 }
 
+/// True when the collider's fields still match what was built (checked every step, so kept cheap
+/// for the common shapes).
+static bool fieldsUnchanged(const ColliderEntry& c) {
+    const Collider& col = *c.collider;
+    const ShapeParams& p = c.params;
+    if (col.isTrigger != p.isTrigger || col.friction != p.friction || col.bounciness != p.bounciness ||
+        !(col.center == p.center) || c.object->layer() != p.layer)
+        return false;
+    switch (c.known) {
+        case ColliderEntry::Known::Box: return static_cast<const BoxCollider&>(col).size == p.size;
+        case ColliderEntry::Known::Sphere: return static_cast<const SphereCollider&>(col).radius == p.radius;
+        case ColliderEntry::Known::Capsule: {
+            const auto& k = static_cast<const CapsuleCollider&>(col);
+            return k.radius == p.radius && k.height == p.height && k.direction == p.direction;
+        }
+        case ColliderEntry::Known::Other: break;
+    }
+    ShapeParams q;
+    col.describe(q);
+    q.isTrigger = p.isTrigger;
+    q.layer = p.layer;
+    q.friction = p.friction;
+    q.bounciness = p.bounciness;
+    return q == p;
+}
+
 void WorldImpl::syncCollider(ColliderEntry& c) {
     Collider& col = *c.collider;
-    ShapeParams p;
-    col.describe(p);
-    p.isTrigger = col.isTrigger;
-    p.layer = c.object->layer();
-    p.friction = col.friction;
-    p.bounciness = col.bounciness;
-    bool fresh = c.seenChange == UINT64_MAX;
-    if (fresh || !(p == c.params)) {
+    if (!c.paramsValid || !fieldsUnchanged(c)) {
+        c.paramsValid = true;
+        ShapeParams p;
+        col.describe(p);
+        p.isTrigger = col.isTrigger;
+        p.layer = c.object->layer();
+        p.friction = col.friction;
+        p.bounciness = col.bounciness;
         BodyEntry* owner = c.body;
         if (owner) setOwner(c, nullptr);  // leaves the owner's lists under its old kind
         c.params = p;

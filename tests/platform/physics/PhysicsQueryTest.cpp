@@ -91,6 +91,17 @@ TEST_F(PhysicsQueryTest, ARayNamesTheChildColliderOfACompoundBody) {
     EXPECT_EQ(hit.rigidbody(), rb);
 }
 
+TEST_F(PhysicsQueryTest, AShapeAddedTogetherWithItsBodyKeepsItsKind) {
+    GameObject* ball = engine.createObject("Ball");
+    ball->addComponent<SphereCollider>()->radius = 0.5f;
+    ball->addComponent<Rigidbody>()->isKinematic = true;
+    RaycastHit hit;
+    // Past the sphere, though inside the unit box around it.
+    EXPECT_FALSE(world().raycast({{0.45f, 5, 0.45f}, {0, -1, 0}}, 10, hit));
+    ASSERT_TRUE(world().raycast({{0, 5, 0}, {0, -1, 0}}, 10, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+}
+
 TEST_F(PhysicsQueryTest, QueriesSeeTransformsMovedThisFrame) {
     GameObject* wall = staticBox("Wall", {0, 0, 5}, {1, 1, 1});
     RaycastHit hit;

@@ -54,6 +54,7 @@ struct ColliderEntry {
     Collider* collider = nullptr;
     GameObject* object = nullptr;
     ShapeParams params;
+    bool paramsValid = false;  // params read from the collider at least once
     Vector3 scale = Vector3::one();
     uint64_t seenChange = UINT64_MAX;
     uint64_t preCount = 0;
@@ -71,6 +72,8 @@ struct ColliderEntry {
     bool shapeDirty = true;
     bool objectDirty = true;  // (re)add the own collision object
     bool warned = false;
+    /// Which of our collider classes it is, for the cheap per-step check of its fields.
+    enum class Known : uint8_t { Box, Sphere, Capsule, Other } known = Known::Other;
     ObjectTag tag;
 };
 
@@ -122,11 +125,11 @@ struct WheelEntry {
     bool localValid = false;
     // the cast of this step
     bool hit = false;
-    btVector3 hitPoint, hitNormal;
+    btVector3 hitPoint{0, 0, 0}, hitNormal{0, 1, 0};
     btScalar hitDistance = 0;
     const btCollisionObject* hitObject = nullptr;
     ColliderEntry* hitCollider = nullptr;
-    btVector3 castFrom, castTo;
+    btVector3 castFrom{0, 0, 0}, castTo{0, 0, 0};
 };
 
 struct JointEntry {
@@ -139,7 +142,7 @@ struct JointEntry {
     Rigidbody* connectedRaw = nullptr;
     std::weak_ptr<Component> connectedWeak;
     Vector3 anchor, axis, secondaryAxis;
-    btVector3 linLo, linHi, angLo, angHi;
+    btVector3 linLo{2, 2, 2}, linHi{2, 2, 2}, angLo{2, 2, 2}, angHi{2, 2, 2};
     bool warned = false;
 };
 
