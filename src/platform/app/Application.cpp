@@ -1,10 +1,15 @@
 #include "platform/app/Application.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
 #include "platform/app/InputScript.h"
 #include "platform/core/Engine.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -53,11 +58,58 @@ int runHeadless(Engine& engine, const AppOptions& options, const RunLimits& limi
     return kExitOk;
 }
 
-// Windowed: the window, the renderer and real-time frames. Until the renderer exists this runs
-// the headless loop.
+// ---- the window (windowed runs) ----------------------------------------------------------------
+
+// Opens the game window and the renderer before anything else is made, so that the screen has its
+// real size when the first scene starts and the renderer outlives the systems that draw through it.
+bool openGameWindow(Engine& engine, std::string& error) {
+    WindowOptions window;  // 1280×720 points, resizable, vsync, 4× antialiasing where available
+    if (!engine.system<RenderSystem>().openWindow(window, &error)) {
+        error += " (run with --headless, or set SDL_VIDEODRIVER=offscreen to render without a display)";
+        return false;
+    }
+    return true;
+}
+
+// Hands every pending SDL event to the window (close, resize, F11) and to the input layer.
+void pollWindowEvents(Engine& engine, Window& window) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        window.handleEvent(&event);
+        feedSdlEvent(engine, &event);
+    }
+}
+
+// Windowed: frames at the display's pace (the swap waits for vsync) with the real time between
+// them; the engine's clamped fixed-step loop turns that into physics steps. At the end the last
+// frame is written to --screenshot.
 int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limits) {
-    Log::info("no renderer in this build: running without a window");
-    return runHeadless(engine, options, limits);
+    RenderSystem& render = engine.system<RenderSystem>();
+    Window* window = render.window();
+    int code = kExitOk;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    while (!limits.reached(engine)) {
+        if (window) pollWindowEvents(engine, *window);
+        if (engine.quitRequested()) break;
+        uint64_t now = SDL_GetPerformanceCounter();
+        // A stall (a dragged window, a slow load) counts as at most a quarter of a second.
+        double dt = std::clamp(static_cast<double>(now - last) / frequency, 1e-4, 0.25);
+        last = now;
+        engine.frame(dt);
+        if (engine.scenes().hadLoadError()) {
+            code = kExitBadInput;
+            break;
+        }
+        // Without vsync (offscreen drivers) do not spin faster than 250 frames a second.
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < 0.004) SDL_Delay(static_cast<Uint32>((0.004 - spent) * 1000));
+    }
+    if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) {
+        std::cerr << "rampway: could not write the screenshot " << options.screenshot << "\n";
+        if (code == kExitOk) code = kExitBadInput;
+    }
+    return code;
 }
 
 }  // namespace
@@ -81,6 +133,10 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
     config.headless = options.headless;
     config.seed = options.seed;
     Engine engine(config);
+    if (!options.headless && !openGameWindow(engine, error)) {
+        std::cerr << "rampway: " << error << "\n";
+        return kExitBadInput;
+    }
 
     SettingsStore& store = engine.system<SettingsStore>();
     std::string dataDir = options.dataDir.empty() ? SettingsStore::defaultDataDir() : options.dataDir;

@@ -160,6 +160,16 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
     if (m_samples < 2) m_samples = 0;
     m_anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                    epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    // Software rasterizers (Mesa's llvmpipe in CI and on machines without a GPU) would spend most of
+    // the frame on anisotropic filtering and on every extra sample: they draw without either.
+    std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                 renderer.find("SwiftShader") != std::string::npos || renderer.find("Software") != std::string::npos;
+    if (m_software) {
+        m_anisotropy = false;
+        if (m_samples > 0) Log::info("antialiasing off on the software renderer {}", renderer);
+        m_samples = 0;
+    }
 
     glGenVertexArrays(1, &m_emptyVao);
     glGenBuffers(1, &m_instanceVbo);
@@ -577,6 +587,7 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
     Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
     Quaternion rot = Quaternion::lookRotation(dir, up);
     int size = std::clamp(light.shadowResolution, 256, 4096);
+    if (m_software) size = std::min(size, 1024);  // a quarter of the depth fill on a CPU rasterizer
     ensureShadowMap(size);
     // Snap the centre to whole texels in light space so the shadow edges do not crawl.
     float texel = 2 * radius / size;
@@ -726,6 +737,18 @@ void GlRenderer::drawParticles(const ParticleSystem& ps, Camera& camera, RenderS
                     rs->fogStartDistance, rs->fogEndDistance);
     }
     glUniform1i(m_particle.u("uAdditive"), ps.additive ? 1 : 0);
+    {
+        // Sprites have no normals: light them by the ambient colour and half the sun.
+        Color amb = rs ? rs->ambientSkyColor * rs->ambientIntensity : Color{0.55f, 0.6f, 0.68f, 1};
+        Color sun{0, 0, 0, 1};
+        for (Light* l : m_system.lights())
+            if (l->isActiveAndEnabled()) {
+                sun = l->color * (l->intensity * 0.6f);
+                break;
+            }
+        glUniform3f(m_particle.u("uLighting"), std::min(1.0f, amb.r + sun.r), std::min(1.0f, amb.g + sun.g),
+                    std::min(1.0f, amb.b + sun.b));
+    }
     glEnable(GL_BLEND);
     if (ps.additive)
         glBlendFunc(GL_ONE, GL_ONE);

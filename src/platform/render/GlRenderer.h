@@ -46,6 +46,7 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     bool hasFrame() const { return m_hasFrame; }
     int samples() const { return m_samples; }
+    bool software() const { return m_software; }
 
 private:
     struct GpuMesh {
@@ -113,6 +114,7 @@ private:
     int m_samples = 0;
     bool m_hasFrame = false;
     bool m_anisotropy = false;
+    bool m_software = false;
 
     GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
     GLuint m_frameFbo = 0, m_frameColor = 0, m_frameDepth = 0;

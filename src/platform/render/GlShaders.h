@@ -275,10 +275,12 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec4 uFogParams;
 uniform int uAdditive;
+uniform vec3 uLighting;
 void main() {
     float a = clamp(1.0 - dot(vUv, vUv), 0.0, 1.0);
     a *= a;
-    vec3 col = vColor.rgb;
+    // Blended particles (dust, smoke, rain) take the scene's light; glowing ones shine by themselves.
+    vec3 col = uAdditive == 1 ? vColor.rgb : vColor.rgb * uLighting;
     float f = 1.0;
     if (uFog == 1) {
         if (uFogParams.x < 0.5) f = clamp((uFogParams.w - vDist) / max(uFogParams.w - uFogParams.z, 0.001), 0.0, 1.0);

@@ -150,12 +150,13 @@ float ParticleSystem::random01() {
 
 void ParticleSystem::onCreate() {
     applyPreset();
-    m_rng = static_cast<uint32_t>(seed) * 2654435761u + 0x9e3779b9u;
-    if (m_rng == 0) m_rng = 1;
     m_particles.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 100000)));
 }
 
 void ParticleSystem::onStart() {
+    // Seeded here rather than at creation so that code setting `seed` after adding the component counts.
+    m_rng = static_cast<uint32_t>(seed) * 2654435761u + 0x9e3779b9u;
+    if (m_rng == 0) m_rng = 1;
     if (playOnStart) Play();
 }
 

@@ -66,7 +66,8 @@ public:
     float rateScale = 1;
     float sizeScale = 1;
     Color tint{1, 1, 1, 1};
-    /// Seeds the particles' own random numbers (the game's random source is left alone).
+    /// Seeds the particles' own random numbers when the scene starts (the game's random source is
+    /// left alone).
     int seed = 1;
 
     void Play();

@@ -100,8 +100,9 @@ void RenderSystem::renderFrame() {
             Log::error("overlay {} failed", o->id);
         }
     }
-    m_gl->endFrame();
+    // Up to here the GL calls only queue work (the resolve below waits for the GPU to finish it).
     m_stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    m_gl->endFrame();
     m_window->present();
 }
 

@@ -21,7 +21,8 @@ struct WindowOptions {
     bool fullscreen = false;
     /// Not shown on screen (tests, tools); rendering still works.
     bool hidden = false;
-    /// Samples for antialiasing the scene (4 where the GPU allows; 0 or 1 = off).
+    /// Samples for antialiasing the scene (0 or 1 = off). Used where the GPU allows it; software
+    /// rasterizers (llvmpipe) draw without, as every extra sample costs them a full frame's work.
     int msaaSamples = 4;
 };
 
