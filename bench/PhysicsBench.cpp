@@ -114,7 +114,8 @@ struct LayerLevel {
         auto* chassis = root->addComponent<BoxCollider>();
         chassis->center = {0, 0.5f, 0};
         chassis->size = {1.8f, 0.6f, 4.2f};
-        const Vector3 mounts[4] = {{-0.8f, 0, 1.35f}, {0.8f, 0, 1.35f}, {-0.8f, 0, -1.35f}, {0.8f, 0, -1.35f}};
+        const Vector3 mounts[4] = {
+            {-0.8f, 0, 1.35f}, {0.8f, 0, 1.35f}, {-0.8f, 0, -1.35f}, {0.8f, 0, -1.35f}};
         for (int i = 0; i < 4; ++i) {
             GameObject* w = engine.createObject("Wheel", root);
             w->transform().setLocalPosition(mounts[i]);
@@ -184,20 +185,22 @@ struct BareLevel {
         };
         // Solid statics are mass-0 rigid bodies: Bullet's raycast vehicle only drives on those.
         for (const auto& b : l.statics) {
-            auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, boxShape(b.size)));
+            auto body = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(0, nullptr, boxShape(b.size)));
             body->setWorldTransform(pose(b));
             body->setFriction(0.6f);
             world.addRigidBody(body.get());
             bodies.push_back(std::move(body));
         }
         for (const auto& b : l.triggers)
-            triggerObjects.push_back(
-                addStatic(b, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE));
+            triggerObjects.push_back(addStatic(
+                b, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE));
         for (const auto& b : l.dynamics) {
             btBoxShape* s = boxShape(b.size);
             btVector3 inertia;
             s->calculateLocalInertia(20, inertia);
-            auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(20, nullptr, s, inertia));
+            auto body = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(20, nullptr, s, inertia));
             body->setWorldTransform(pose(b));
             body->setFriction(0.6f);
             body->setSleepingThresholds(0.1f, 0.1f);
@@ -210,7 +213,8 @@ struct BareLevel {
                                 boxShape({1.8f, 0.6f, 4.2f}));
         btVector3 inertia;
         compound->calculateLocalInertia(1200, inertia);
-        chassis = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1200, nullptr, compound.get(), inertia));
+        chassis = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(1200, nullptr, compound.get(), inertia));
         shapes.push_back(std::move(compound));
         chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.6f, 0)));
         chassis->setActivationState(DISABLE_DEACTIVATION);
@@ -223,9 +227,11 @@ struct BareLevel {
         tuning.m_frictionSlip = 1.0f;
         vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);
-        const btVector3 mounts[4] = {{-0.8f, -0.05f, 1.35f}, {0.8f, -0.05f, 1.35f}, {-0.8f, -0.05f, -1.35f}, {0.8f, -0.05f, -1.35f}};
+        const btVector3 mounts[4] = {
+            {-0.8f, -0.05f, 1.35f}, {0.8f, -0.05f, 1.35f}, {-0.8f, -0.05f, -1.35f}, {0.8f, -0.05f, -1.35f}};
         for (int i = 0; i < 4; ++i)
-            vehicle->addWheel(mounts[i], btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning, i < 2);
+            vehicle->addWheel(mounts[i], btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning,
+                              i < 2);
         world.addVehicle(vehicle.get());
         for (int i = 0; i < 200; ++i) step();
     }
@@ -252,7 +258,8 @@ struct BareLevel {
             if (!trigger) continue;
             for (int k = 0; k < m->getNumContacts(); ++k)
                 if (m->getContactPoint(k).getDistance() <= 0) {
-                    overlaps.push_back(reinterpret_cast<uintptr_t>(a) ^ (reinterpret_cast<uintptr_t>(b) << 1));
+                    overlaps.push_back(reinterpret_cast<uintptr_t>(a) ^
+                                       (reinterpret_cast<uintptr_t>(b) << 1));
                     break;
                 }
         }
@@ -285,7 +292,8 @@ static void BM_PhysicsLevelStep(benchmark::State& state) {
     state.counters["bodies"] = s.bodies;
     state.counters["triggers"] = s.triggers;
     state.counters["wheels"] = s.wheels;
-    state.counters["events/step"] = static_cast<double>(level.events() - before) / static_cast<double>(state.iterations());
+    state.counters["events/step"] =
+        static_cast<double>(level.events() - before) / static_cast<double>(state.iterations());
     state.counters["speed"] = level.car->velocity().magnitude();
 }
 BENCHMARK(BM_PhysicsLevelStep)->Unit(benchmark::kMicrosecond);
@@ -295,7 +303,8 @@ static void BM_BareBulletLevelStep(benchmark::State& state) {
     BareLevel level(layout);
     int before = level.events;
     for (auto _ : state) level.step();
-    state.counters["events/step"] = static_cast<double>(level.events - before) / static_cast<double>(state.iterations());
+    state.counters["events/step"] =
+        static_cast<double>(level.events - before) / static_cast<double>(state.iterations());
     state.counters["speed"] = level.chassis->getLinearVelocity().length();
 }
 BENCHMARK(BM_BareBulletLevelStep)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,9 @@
 
 namespace rw {
 
-RW_COMPONENT(BoxCollider) { r.base<Collider>().field("size", &BoxCollider::size); }
+RW_COMPONENT(BoxCollider) {
+    r.base<Collider>().field("size", &BoxCollider::size);
+}
 
 void BoxCollider::describe(ShapeParams& out) const {
     out.type = ShapeType::Box;

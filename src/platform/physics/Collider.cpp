@@ -14,7 +14,9 @@ RW_COMPONENT(Collider) {
         .field("bounciness", &Collider::bounciness);
 }
 
-void Collider::onEnable() { engine().system<PhysicsWorld>().addCollider(*this); }
+void Collider::onEnable() {
+    engine().system<PhysicsWorld>().addCollider(*this);
+}
 
 void Collider::onDisable() {
     if (auto* w = engine().findSystem<PhysicsWorld>()) w->removeCollider(*this);

@@ -29,10 +29,10 @@ enum class ShapeType : uint8_t { Box, Sphere, Capsule, Mesh };
 struct ShapeParams {
     ShapeType type = ShapeType::Box;
     Vector3 center;
-    Vector3 size = Vector3::one();  // box
-    float radius = 0.5f;            // sphere, capsule
-    float height = 2.0f;            // capsule, end to end
-    int direction = 1;              // capsule axis: 0 X, 1 Y, 2 Z
+    Vector3 size = Vector3::one();                   // box
+    float radius = 0.5f;                             // sphere, capsule
+    float height = 2.0f;                             // capsule, end to end
+    int direction = 1;                               // capsule axis: 0 X, 1 Y, 2 Z
     const std::vector<Vector3>* vertices = nullptr;  // mesh
     const std::vector<int>* indices = nullptr;       // mesh
     uint32_t meshVersion = 0;

@@ -29,7 +29,9 @@ RW_COMPONENT(ConfigurableJoint) {
         .field("angularZLimit", &ConfigurableJoint::angularZLimit);
 }
 
-void ConfigurableJoint::onEnable() { engine().system<PhysicsWorld>().addJoint(*this); }
+void ConfigurableJoint::onEnable() {
+    engine().system<PhysicsWorld>().addJoint(*this);
+}
 
 void ConfigurableJoint::onDisable() {
     if (auto* w = engine().findSystem<PhysicsWorld>()) w->removeJoint(*this);
@@ -39,7 +41,9 @@ void ConfigurableJoint::onDestroy() {
     if (auto* w = engine().findSystem<PhysicsWorld>()) w->removeJoint(*this);
 }
 
-bool ConfigurableJoint::isActiveInWorld() const { return m_entry && m_entry->constraint; }
+bool ConfigurableJoint::isActiveInWorld() const {
+    return m_entry && m_entry->constraint;
+}
 
 namespace detail {
 
@@ -49,13 +53,22 @@ constexpr float kDeg = 3.14159265358979f / 180.0f;
 /// Bullet's six-axis limits: equal bounds lock, lower above upper frees.
 void limitsFor(JointMotion m, float lo, float hi, float& outLo, float& outHi) {
     switch (m) {
-        case JointMotion::Locked: outLo = outHi = 0; break;
-        case JointMotion::Limited: outLo = std::min(lo, hi); outHi = std::max(lo, hi); break;
-        case JointMotion::Free: outLo = 1; outHi = -1; break;
+        case JointMotion::Locked:
+            outLo = outHi = 0;
+            break;
+        case JointMotion::Limited:
+            outLo = std::min(lo, hi);
+            outHi = std::max(lo, hi);
+            break;
+        case JointMotion::Free:
+            outLo = 1;
+            outHi = -1;
+            break;
     }
 }
 
-void wantedLimits(const ConfigurableJoint& j, btVector3& linLo, btVector3& linHi, btVector3& angLo, btVector3& angHi) {
+void wantedLimits(const ConfigurableJoint& j, btVector3& linLo, btVector3& linHi, btVector3& angLo,
+                  btVector3& angHi) {
     float l = std::fabs(j.linearLimit);
     JointMotion lin[3] = {j.xMotion, j.yMotion, j.zMotion};
     for (int i = 0; i < 3; ++i) limitsFor(lin[i], -l, l, linLo[i], linHi[i]);
@@ -93,7 +106,9 @@ void syncJoint(WorldImpl& w, JointEntry& je) {
     auto it = w.bodyByObject.find(&j.gameObject());
     BodyEntry* a = it == w.bodyByObject.end() ? nullptr : it->second;
     if (!a) {
-        if (!je.warned) Log::writeFor(LogLevel::Error, &j.gameObject(), "a ConfigurableJoint needs a Rigidbody on its object");
+        if (!je.warned)
+            Log::writeFor(LogLevel::Error, &j.gameObject(),
+                          "a ConfigurableJoint needs a Rigidbody on its object");
         je.warned = true;
         destroyConstraint(w, je);
         return;
@@ -113,7 +128,8 @@ void syncJoint(WorldImpl& w, JointEntry& je) {
         if (b == a) b = nullptr;
     }
     bool ready = a->body && a->inWorld && !connectedMissing && (!b || (b->body && b->inWorld));
-    bool frameChanged = !(j.anchor == je.anchor) || !(j.axis == je.axis) || !(j.secondaryAxis == je.secondaryAxis);
+    bool frameChanged =
+        !(j.anchor == je.anchor) || !(j.axis == je.axis) || !(j.secondaryAxis == je.secondaryAxis);
     if (je.constraint && (!ready || je.a != a || je.b != b || je.genA != a->generation ||
                           (b && je.genB != b->generation) || frameChanged))
         destroyConstraint(w, je);
@@ -121,13 +137,16 @@ void syncJoint(WorldImpl& w, JointEntry& je) {
 
     if (!je.constraint) {
         const Transform& t = j.transform();
-        btTransform anchorWorld(toBt(t.rotation()) * btQuaternion::getIdentity(), toBt(t.transformPoint(j.anchor)));
+        btTransform anchorWorld(toBt(t.rotation()) * btQuaternion::getIdentity(),
+                                toBt(t.transformPoint(j.anchor)));
         anchorWorld.setBasis(anchorWorld.getBasis() * jointBasis(j));
         btTransform rel = poseOf(a->object->transform()).inverse() * anchorWorld;
         btTransform frameA = a->bodyLocal.inverse() * rel;
         if (b) {
-            btTransform frameB = b->body->getWorldTransform().inverse() * (a->body->getWorldTransform() * frameA);
-            je.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, *b->body, frameA, frameB);
+            btTransform frameB =
+                b->body->getWorldTransform().inverse() * (a->body->getWorldTransform() * frameA);
+            je.constraint =
+                std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, *b->body, frameA, frameB);
         } else {
             je.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, frameA);
         }

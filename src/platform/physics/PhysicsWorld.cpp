@@ -8,9 +8,9 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/detail/WorldImpl.h"
 
@@ -19,8 +19,8 @@ namespace detail {
 
 namespace {
 
-constexpr float kTriggerTouch = 0.0f;    // a trigger pair overlaps when a contact's distance is at most this
-constexpr float kContactTouch = 0.01f;   // solid shapes touch within this gap, metres
+constexpr float kTriggerTouch = 0.0f;   // a trigger pair overlaps when a contact's distance is at most this
+constexpr float kContactTouch = 0.01f;  // solid shapes touch within this gap, metres
 
 bool nearlyEqual(const btTransform& a, const btTransform& b) {
     if ((a.getOrigin() - b.getOrigin()).length2() > 1e-10f) return false;
@@ -28,7 +28,9 @@ bool nearlyEqual(const btTransform& a, const btTransform& b) {
     return std::fabs(std::fabs(qa.dot(qb)) - 1.0f) < 1e-7f;
 }
 
-bool isIdentity(const btTransform& t) { return nearlyEqual(t, btTransform::getIdentity()); }
+bool isIdentity(const btTransform& t) {
+    return nearlyEqual(t, btTransform::getIdentity());
+}
 
 /// Bullet's damping factor (velocity × (1 − d)^dt) for a drag that removes drag × step of the
 /// velocity each 0.02 s step.
@@ -107,8 +109,8 @@ struct QueryFilter {
 // Bullet's own single-object test, which is exact for triangles.
 
 /// Entry fraction of the segment from → to (local to the box) through the box, with the face normal.
-bool rayBox(const btBoxShape& box, const btTransform& xf, const btVector3& from, const btVector3& to, btScalar& f,
-            btVector3& normal) {
+bool rayBox(const btBoxShape& box, const btTransform& xf, const btVector3& from, const btVector3& to,
+            btScalar& f, btVector3& normal) {
     btTransform inv = xf.inverse();
     btVector3 a = inv * from, b = inv * to, d = b - a;
     btVector3 h = box.getHalfExtentsWithMargin();
@@ -142,8 +144,8 @@ bool rayBox(const btBoxShape& box, const btTransform& xf, const btVector3& from,
     return true;
 }
 
-bool raySphere(btScalar radius, const btTransform& xf, const btVector3& from, const btVector3& to, btScalar& f,
-               btVector3& normal) {
+bool raySphere(btScalar radius, const btTransform& xf, const btVector3& from, const btVector3& to,
+               btScalar& f, btVector3& normal) {
     btVector3 c = xf.getOrigin(), d = to - from, m = from - c;
     btScalar a = d.dot(d), bq = m.dot(d), cq = m.dot(m) - radius * radius;
     if (a < 1e-18f || cq < 0) return false;  // starting inside does not count
@@ -156,18 +158,19 @@ bool raySphere(btScalar radius, const btTransform& xf, const btVector3& from, co
     return true;
 }
 
-bool rayShape(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
-              const btVector3& to, btScalar& f, btVector3& normal) {
+bool rayShape(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf,
+              const btVector3& from, const btVector3& to, btScalar& f, btVector3& normal) {
     switch (shape->getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE: return rayBox(*static_cast<const btBoxShape*>(shape), xf, from, to, f, normal);
+        case BOX_SHAPE_PROXYTYPE:
+            return rayBox(*static_cast<const btBoxShape*>(shape), xf, from, to, f, normal);
         case SPHERE_SHAPE_PROXYTYPE:
             return raySphere(static_cast<const btSphereShape*>(shape)->getRadius(), xf, from, to, f, normal);
         default: {
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
             cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
             btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                            btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(o),
-                                            shape, xf, cb);
+                                            btTransform(btQuaternion::getIdentity(), to),
+                                            const_cast<btCollisionObject*>(o), shape, xf, cb);
             if (!cb.hasHit()) return false;
             f = cb.m_closestHitFraction;
             normal = cb.m_hitNormalWorld;
@@ -222,8 +225,8 @@ struct RayProbe : btBroadphaseRayCallback {
             for (int i = 0; i < compound.getNumChildShapes(); ++i) {
                 ColliderEntry* c = filter.world->resolve(*t, i);
                 if (!filter.accepts(c)) continue;
-                if (rayShape(o, compound.getChildShape(i), o->getWorldTransform() * compound.getChildTransform(i), from,
-                             to, f, n))
+                if (rayShape(o, compound.getChildShape(i),
+                             o->getWorldTransform() * compound.getChildTransform(i), from, to, f, n))
                     report(c, o, f, n);
             }
             return true;
@@ -249,8 +252,9 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
         if (!filter.accepts(c) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         point = r.m_hitPointLocal;  // Bullet hands the world point here
         return r.m_hitFraction;
     }
@@ -278,7 +282,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
+btTransform poseOf(const Transform& t) {
+    return btTransform(toBt(t.rotation()), toBt(t.position()));
+}
 
 void writePose(Transform& t, const btTransform& pose) {
     t.setPosition(fromBt(pose.getOrigin()));
@@ -296,8 +302,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 WorldImpl::Side WorldImpl::sideOf(const ObjectTag& t) const {
     switch (t.kind) {
-        case ObjectKind::StaticSolid: return {nullptr, false, false, false, t.collider->params.layer};
-        case ObjectKind::Trigger: return {t.collider->body, true, false, false, t.collider->params.layer};
+        case ObjectKind::StaticSolid:
+            return {nullptr, false, false, false, t.collider->params.layer};
+        case ObjectKind::Trigger:
+            return {t.collider->body, true, false, false, t.collider->params.layer};
         case ObjectKind::Body:
             return {t.body, false, !t.body->kinematic, t.body->childColliders.empty(), t.body->layer};
     }
@@ -403,8 +411,35 @@ ColliderEntry* WorldImpl::addCollider(Collider& c) {
     return raw;
 }
 
+namespace {
+struct WakeCallback : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o != self) {
+            if (btRigidBody* b = btRigidBody::upcast(o);
+                b && !b->isStaticOrKinematicObject() && !b->isActive())
+                b->activate(true);
+        }
+        return true;
+    }
+};
+}  // namespace
+
+/// Wakes the sleeping bodies near a static shape that moves or goes (a crate asleep on a floor
+/// that is switched off must fall).
+static void wakeAround(WorldImpl& w, const btCollisionObject& o) {
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    WakeCallback cb;
+    cb.self = &o;
+    btVector3 pad(0.05f, 0.05f, 0.05f);
+    w.broadphase.aabbTest(proxy->m_aabbMin - pad, proxy->m_aabbMax + pad, cb);
+}
+
 void WorldImpl::removeObject(ColliderEntry& c) {
     if (c.inWorld) {
+        if (!c.body) wakeAround(*this, *c.object_);
         world.removeCollisionObject(c.object_.get());
         c.inWorld = false;
     }
@@ -631,7 +666,8 @@ void WorldImpl::gatherPairs() {
     }
     auto tidy = [](std::vector<PairRec>& v) {
         std::sort(v.begin(), v.end());
-        v.erase(std::unique(v.begin(), v.end(), [](const PairRec& x, const PairRec& y) { return x.key == y.key; }),
+        v.erase(std::unique(v.begin(), v.end(),
+                            [](const PairRec& x, const PairRec& y) { return x.key == y.key; }),
                 v.end());
     };
     tidy(curTriggers);
@@ -644,7 +680,8 @@ void WorldImpl::buildEvents() {
     pendingLeaves.clear();
     size_t i = 0, j = 0;
     while (i < prevTriggers.size() || j < curTriggers.size()) {
-        if (j == curTriggers.size() || (i < prevTriggers.size() && prevTriggers[i].key < curTriggers[j].key)) {
+        if (j == curTriggers.size() ||
+            (i < prevTriggers.size() && prevTriggers[i].key < curTriggers[j].key)) {
             events.push_back(makeEvent(PendingEvent::TriggerLeave, prevTriggers[i++]));
         } else if (i == prevTriggers.size() || curTriggers[j].key < prevTriggers[i].key) {
             events.push_back(makeEvent(PendingEvent::TriggerEnter, curTriggers[j++]));
@@ -746,7 +783,8 @@ void WorldImpl::buildShape(ColliderEntry& c) {
     constexpr float kMin = 1e-3f;
     switch (p.type) {
         case ShapeType::Box: {
-            btVector3 half(std::max(std::fabs(p.size.x) * s.x * 0.5f, kMin), std::max(std::fabs(p.size.y) * s.y * 0.5f, kMin),
+            btVector3 half(std::max(std::fabs(p.size.x) * s.x * 0.5f, kMin),
+                           std::max(std::fabs(p.size.y) * s.y * 0.5f, kMin),
                            std::max(std::fabs(p.size.z) * s.z * 0.5f, kMin));
             auto box = std::make_unique<btBoxShape>(half);
             box->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
@@ -787,12 +825,13 @@ void WorldImpl::buildShape(ColliderEntry& c) {
             else
                 for (int i : *idx)
                     if (i < 0 || static_cast<size_t>(i) >= nv) {
-                        problem = "mesh collider index " + std::to_string(i) + " is outside the " + std::to_string(nv) +
-                                  " vertices";
+                        problem = "mesh collider index " + std::to_string(i) + " is outside the " +
+                                  std::to_string(nv) + " vertices";
                         break;
                     }
             if (!problem.empty()) {
-                if (!c.warned) Log::writeFor(LogLevel::Error, c.object, problem + "; the collider is left out");
+                if (!c.warned)
+                    Log::writeFor(LogLevel::Error, c.object, problem + "; the collider is left out");
                 c.warned = true;
                 c.volume = 0;
                 return;
@@ -809,8 +848,8 @@ void WorldImpl::buildShape(ColliderEntry& c) {
             }
             c.meshIndices.assign(idx->begin(), idx->end());
             c.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(ni / 3), c.meshIndices.data(), static_cast<int>(3 * sizeof(int)), static_cast<int>(nv),
-                c.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+                static_cast<int>(ni / 3), c.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
+                static_cast<int>(nv), c.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
             c.shape = std::make_unique<btBvhTriangleMeshShape>(c.meshArray.get(), true);
             btVector3 ext = mx - mn;
             c.volume = std::max(ext.x(), 0.01f) * std::max(ext.y(), 0.01f) * std::max(ext.z(), 0.01f);
@@ -859,7 +898,9 @@ void WorldImpl::placeCollider(ColliderEntry& c) {
             o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
             c.inWorld = true;
         } else if (c.inWorld) {
+            if (!c.body) wakeAround(*this, o);  // around where it was
             world.updateSingleAabb(&o);
+            if (!c.body) wakeAround(*this, o);  // and where it is now
         }
     } else {
         if (c.inWorld) removeObject(c);
@@ -889,13 +930,16 @@ static bool fieldsUnchanged(const ColliderEntry& c) {
         !(col.center == p.center) || c.object->layer() != p.layer)
         return false;
     switch (c.known) {
-        case ColliderEntry::Known::Box: return static_cast<const BoxCollider&>(col).size == p.size;
-        case ColliderEntry::Known::Sphere: return static_cast<const SphereCollider&>(col).radius == p.radius;
+        case ColliderEntry::Known::Box:
+            return static_cast<const BoxCollider&>(col).size == p.size;
+        case ColliderEntry::Known::Sphere:
+            return static_cast<const SphereCollider&>(col).radius == p.radius;
         case ColliderEntry::Known::Capsule: {
             const auto& k = static_cast<const CapsuleCollider&>(col);
             return k.radius == p.radius && k.height == p.height && k.direction == p.direction;
         }
-        case ColliderEntry::Known::Other: break;
+        case ColliderEntry::Known::Other:
+            break;
     }
     ShapeParams q;
     col.describe(q);
@@ -975,7 +1019,8 @@ void WorldImpl::rebuildBody(BodyEntry& b) {
     // Centre of mass: from the colliders (volume-weighted) until game code sets it.
     btVector3 com(0, 0, 0);
     if (rb.automaticCenterOfMass()) {
-        for (const ColliderEntry* c : b.childColliders) com += c->relObject.getOrigin() * (childMass(c) / mass);
+        for (const ColliderEntry* c : b.childColliders)
+            com += c->relObject.getOrigin() * (childMass(c) / mass);
         rb.centerOfMass = fromBt(com);
     } else {
         com = toBt(rb.centerOfMass);
@@ -991,7 +1036,8 @@ void WorldImpl::rebuildBody(BodyEntry& b) {
             btVector3 mn, mx;
             c->shape->getAabb(btTransform::getIdentity(), mn, mx);
             btVector3 e = mx - mn;
-            li = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(), e.x() * e.x() + e.y() * e.y()) *
+            li = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(),
+                           e.x() * e.x() + e.y() * e.y()) *
                  (m / 12.0f);
         } else {
             c->shape->calculateLocalInertia(m, li);
@@ -1046,7 +1092,8 @@ void WorldImpl::rebuildBody(BodyEntry& b) {
     btRigidBody& body = *b.body;
     // Sleep only when really still (Bullet's own thresholds let a rocking body freeze mid-swing).
     body.setSleepingThresholds(0.1f, 0.1f);
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -1088,6 +1135,7 @@ void WorldImpl::rebuildBody(BodyEntry& b) {
     b.dirty = false;
     ++b.generation;
     b.prevPose = b.curPose = objPose;
+    b.kinematicMove = false;
     b.depth = depthOf(b.object);
     writeOrderDirty = true;
     for (ColliderEntry* c : b.triggers) {
@@ -1189,12 +1237,15 @@ void WorldImpl::syncBody(BodyEntry& b) {
         b.angularDrag = rb.angularDrag;
         body.setDamping(dampingFor(rb.drag), dampingFor(rb.angularDrag));
     }
-    uint8_t freeze = static_cast<uint8_t>(rb.freezePositionX | rb.freezePositionY << 1 | rb.freezePositionZ << 2 |
-                                          rb.freezeRotationX << 3 | rb.freezeRotationY << 4 | rb.freezeRotationZ << 5);
+    uint8_t freeze =
+        static_cast<uint8_t>(rb.freezePositionX | rb.freezePositionY << 1 | rb.freezePositionZ << 2 |
+                             rb.freezeRotationX << 3 | rb.freezeRotationY << 4 | rb.freezeRotationZ << 5);
     if (freeze != b.freeze) {
         b.freeze = freeze;
-        body.setLinearFactor(btVector3(rb.freezePositionX ? 0 : 1, rb.freezePositionY ? 0 : 1, rb.freezePositionZ ? 0 : 1));
-        body.setAngularFactor(btVector3(rb.freezeRotationX ? 0 : 1, rb.freezeRotationY ? 0 : 1, rb.freezeRotationZ ? 0 : 1));
+        body.setLinearFactor(
+            btVector3(rb.freezePositionX ? 0 : 1, rb.freezePositionY ? 0 : 1, rb.freezePositionZ ? 0 : 1));
+        body.setAngularFactor(
+            btVector3(rb.freezeRotationX ? 0 : 1, rb.freezeRotationY ? 0 : 1, rb.freezeRotationZ ? 0 : 1));
     }
     if (rb.useGravity != b.useGravity || !b.gravitySet) {
         b.useGravity = rb.useGravity;
@@ -1258,10 +1309,18 @@ void WorldImpl::applyPending(BodyEntry& b, float dt) {
         dir = dir.length2() > 1e-12f ? dir.normalized() : btVector3(0, 1, 0);
         btVector3 f = dir * (e.force * falloff);
         switch (e.mode) {
-            case ForceMode::Force: impulse += f * dt; break;
-            case ForceMode::Acceleration: dv += f * dt; break;
-            case ForceMode::Impulse: impulse += f; break;
-            case ForceMode::VelocityChange: dv += f; break;
+            case ForceMode::Force:
+                impulse += f * dt;
+                break;
+            case ForceMode::Acceleration:
+                dv += f * dt;
+                break;
+            case ForceMode::Impulse:
+                impulse += f;
+                break;
+            case ForceMode::VelocityChange:
+                dv += f;
+                break;
         }
     }
     if (!impulse.isZero()) body.applyCentralImpulse(impulse);
@@ -1358,7 +1417,8 @@ void WorldImpl::drawDebug() {
                                   c->params.isTrigger ? triggerColor : staticColor);
     for (auto& b : bodies) {
         if (!b->inWorld || b->childColliders.empty()) continue;
-        const btVector3& color = b->kinematic ? kinematicColor : (b->body->isActive() ? dynamicColor : sleepingColor);
+        const btVector3& color =
+            b->kinematic ? kinematicColor : (b->body->isActive() ? dynamicColor : sleepingColor);
         world.debugDrawObject(b->body->getWorldTransform(), b->body->getCollisionShape(), color);
     }
     for (auto& w : wheels) {
@@ -1375,12 +1435,17 @@ void WorldImpl::drawDebug() {
 
 using namespace detail;
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : EngineSystem(engine), m_impl(std::make_unique<WorldImpl>(engine)) {}
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : EngineSystem(engine), m_impl(std::make_unique<WorldImpl>(engine)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::onPhysicsWorldStep(double step) { m_impl->step(static_cast<float>(step)); }
+void PhysicsWorld::onPhysicsWorldStep(double step) {
+    m_impl->step(static_cast<float>(step));
+}
 
 void PhysicsWorld::onAfterPhysics(double alpha) {
     if (m_impl->anyInterpolated) m_impl->afterStep(static_cast<float>(alpha), true);
@@ -1392,7 +1457,9 @@ void PhysicsWorld::onSceneUnloaded() {
     m_impl->events.clear();
 }
 
-Vector3 PhysicsWorld::gravity() const { return m_impl->gravity; }
+Vector3 PhysicsWorld::gravity() const {
+    return m_impl->gravity;
+}
 
 void PhysicsWorld::setGravity(const Vector3& g) {
     m_impl->gravity = g;
@@ -1418,14 +1485,16 @@ bool PhysicsWorld::layerCollision(int a, int b) const {
     return m_impl->layersMeet(a, b);
 }
 
-bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask, bool hitTriggers) {
+bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask,
+                           bool hitTriggers) {
     WorldImpl& w = *m_impl;
     w.sync();
     Vector3 dir = ray.direction.normalized();
     if (!(maxDistance > 0) || dir.sqrMagnitude() == 0) return false;
     maxDistance = std::min(maxDistance, 1e6f);
     WorldImpl::RayResult r;
-    if (!w.rayCast(toBt(ray.origin), toBt(ray.origin + dir * maxDistance), layerMask, hitTriggers, nullptr, -1, r))
+    if (!w.rayCast(toBt(ray.origin), toBt(ray.origin + dir * maxDistance), layerMask, hitTriggers, nullptr,
+                   -1, r))
         return false;
     hit.point = fromBt(r.point);
     hit.normal = fromBt(r.normal.normalized());
@@ -1434,8 +1503,8 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, u
     return true;
 }
 
-int PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::vector<RaycastHit>& hits, uint32_t layerMask,
-                             bool hitTriggers) {
+int PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::vector<RaycastHit>& hits,
+                             uint32_t layerMask, bool hitTriggers) {
     WorldImpl& w = *m_impl;
     w.sync();
     hits.clear();
@@ -1448,7 +1517,8 @@ int PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::vector<Rayc
     probe.filter = {&w, layerMask, hitTriggers, nullptr, -1};
     probe.all = &found;
     w.broadphase.rayTest(from, to, probe);
-    std::sort(found.begin(), found.end(), [](const RayHitInfo& a, const RayHitInfo& b) { return a.fraction < b.fraction; });
+    std::sort(found.begin(), found.end(),
+              [](const RayHitInfo& a, const RayHitInfo& b) { return a.fraction < b.fraction; });
     for (const RayHitInfo& h : found) {
         RaycastHit r;
         r.distance = h.fraction * maxDistance;
@@ -1460,8 +1530,8 @@ int PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, std::vector<Rayc
     return static_cast<int>(hits.size());
 }
 
-bool PhysicsWorld::sphereCast(const Ray& ray, float radius, float maxDistance, RaycastHit& hit, uint32_t layerMask,
-                              bool hitTriggers) {
+bool PhysicsWorld::sphereCast(const Ray& ray, float radius, float maxDistance, RaycastHit& hit,
+                              uint32_t layerMask, bool hitTriggers) {
     WorldImpl& w = *m_impl;
     w.sync();
     Vector3 dir = ray.direction.normalized();
@@ -1481,8 +1551,8 @@ bool PhysicsWorld::sphereCast(const Ray& ray, float radius, float maxDistance, R
     return true;
 }
 
-int PhysicsWorld::overlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
-                                bool hitTriggers) {
+int PhysicsWorld::overlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                                uint32_t layerMask, bool hitTriggers) {
     WorldImpl& w = *m_impl;
     w.sync();
     out.clear();
@@ -1499,14 +1569,20 @@ int PhysicsWorld::overlapSphere(const Vector3& center, float radius, std::vector
     return static_cast<int>(out.size());
 }
 
-void PhysicsWorld::syncTransforms() { m_impl->sync(); }
+void PhysicsWorld::syncTransforms() {
+    m_impl->sync();
+}
 
 void PhysicsWorld::setDebugDrawEnabled(bool on) {
     m_impl->debugDraw = on;
     if (!on) m_impl->lines.clear();
 }
-bool PhysicsWorld::debugDrawEnabled() const { return m_impl->debugDraw; }
-const std::vector<DebugLine>& PhysicsWorld::debugLines() const { return m_impl->lines; }
+bool PhysicsWorld::debugDrawEnabled() const {
+    return m_impl->debugDraw;
+}
+const std::vector<DebugLine>& PhysicsWorld::debugLines() const {
+    return m_impl->lines;
+}
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
     Stats s;

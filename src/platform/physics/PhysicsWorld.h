@@ -70,11 +70,11 @@ public:
     bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask = 0xFFFFFFFF,
                  bool hitTriggers = false);
     /// Every collider along the ray, nearest first (one hit per collider).
-    int raycastAll(const Ray& ray, float maxDistance, std::vector<RaycastHit>& hits, uint32_t layerMask = 0xFFFFFFFF,
-                   bool hitTriggers = false);
+    int raycastAll(const Ray& ray, float maxDistance, std::vector<RaycastHit>& hits,
+                   uint32_t layerMask = 0xFFFFFFFF, bool hitTriggers = false);
     /// The first collider a sphere of `radius` meets when swept along the ray.
-    bool sphereCast(const Ray& ray, float radius, float maxDistance, RaycastHit& hit, uint32_t layerMask = 0xFFFFFFFF,
-                    bool hitTriggers = false);
+    bool sphereCast(const Ray& ray, float radius, float maxDistance, RaycastHit& hit,
+                    uint32_t layerMask = 0xFFFFFFFF, bool hitTriggers = false);
     /// The colliders whose shapes overlap a sphere (each once).
     int overlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                       uint32_t layerMask = 0xFFFFFFFF, bool hitTriggers = false);

@@ -27,7 +27,9 @@ RW_COMPONENT(Rigidbody) {
 }
 
 namespace {
-btRigidBody* bulletBody(const detail::BodyEntry* e) { return e ? e->body.get() : nullptr; }
+btRigidBody* bulletBody(const detail::BodyEntry* e) {
+    return e ? e->body.get() : nullptr;
+}
 
 /// The simulated body, unless it is not built yet or game code moved the transform since the
 /// last step (then the transform holds the pose the body is about to take).
@@ -38,7 +40,9 @@ btRigidBody* simulatedPose(const detail::BodyEntry* e) {
 }
 }  // namespace
 
-void Rigidbody::onEnable() { engine().system<PhysicsWorld>().addBody(*this); }
+void Rigidbody::onEnable() {
+    engine().system<PhysicsWorld>().addBody(*this);
+}
 
 void Rigidbody::onDisable() {
     if (auto* w = engine().findSystem<PhysicsWorld>()) w->removeBody(*this);
@@ -100,7 +104,8 @@ Vector3 Rigidbody::worldCenterOfMass() const {
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
     if (btRigidBody* b = bulletBody(m_entry))
-        return detail::fromBt(b->getVelocityInLocalPoint(detail::toBt(worldPoint) - b->getCenterOfMassPosition()));
+        return detail::fromBt(
+            b->getVelocityInLocalPoint(detail::toBt(worldPoint) - b->getCenterOfMassPosition()));
     return storedVelocity + Vector3::cross(storedAngularVelocity, worldPoint - worldCenterOfMass());
 }
 
@@ -110,34 +115,58 @@ void Rigidbody::ResetCenterOfMass() {
     if (m_entry) m_entry->dirty = true;
 }
 
-void Rigidbody::MovePosition(const Vector3& p) { transform().setPosition(p); }
-void Rigidbody::MoveRotation(const Quaternion& q) { transform().setRotation(q); }
+void Rigidbody::MovePosition(const Vector3& p) {
+    transform().setPosition(p);
+}
+void Rigidbody::MoveRotation(const Quaternion& q) {
+    transform().setRotation(q);
+}
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     const float dt = static_cast<float>(GameTime::kFixedStep);
     switch (mode) {
-        case ForceMode::Force: m_pending.impulse += f * dt; break;
-        case ForceMode::Acceleration: m_pending.velocityChange += f * dt; break;
-        case ForceMode::Impulse: m_pending.impulse += f; break;
-        case ForceMode::VelocityChange: m_pending.velocityChange += f; break;
+        case ForceMode::Force:
+            m_pending.impulse += f * dt;
+            break;
+        case ForceMode::Acceleration:
+            m_pending.velocityChange += f * dt;
+            break;
+        case ForceMode::Impulse:
+            m_pending.impulse += f;
+            break;
+        case ForceMode::VelocityChange:
+            m_pending.velocityChange += f;
+            break;
     }
     m_pending.any = true;
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(rotation() * f, mode); }
+void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
+    AddForce(rotation() * f, mode);
+}
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     const float dt = static_cast<float>(GameTime::kFixedStep);
     switch (mode) {
-        case ForceMode::Force: m_pending.angularImpulse += t * dt; break;
-        case ForceMode::Acceleration: m_pending.angularVelocityChange += t * dt; break;
-        case ForceMode::Impulse: m_pending.angularImpulse += t; break;
-        case ForceMode::VelocityChange: m_pending.angularVelocityChange += t; break;
+        case ForceMode::Force:
+            m_pending.angularImpulse += t * dt;
+            break;
+        case ForceMode::Acceleration:
+            m_pending.angularVelocityChange += t * dt;
+            break;
+        case ForceMode::Impulse:
+            m_pending.angularImpulse += t;
+            break;
+        case ForceMode::VelocityChange:
+            m_pending.angularVelocityChange += t;
+            break;
     }
     m_pending.any = true;
 }
 
-void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) { AddTorque(rotation() * t, mode); }
+void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) {
+    AddTorque(rotation() * t, mode);
+}
 
 void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& worldPoint, ForceMode mode) {
     // As an impulse at the point: the push through the centre and the turn about it.
@@ -167,6 +196,8 @@ void Rigidbody::WakeUp() {
     if (btRigidBody* b = bulletBody(m_entry)) b->activate(true);
 }
 
-void Rigidbody::Sleep() { sleepRequested = true; }
+void Rigidbody::Sleep() {
+    sleepRequested = true;
+}
 
 }  // namespace rw

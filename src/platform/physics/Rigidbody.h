@@ -80,7 +80,8 @@ public:
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(const Vector3& localTorque, ForceMode mode = ForceMode::Force);
     /// A force applied at a world point: also turns the body about its centre of mass.
-    void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     /// A radial push from `position`: the full force at the centre falling off linearly to nothing
     /// at `radius` (radius 0: full force at any distance), directed from a point `upwardsModifier`
     /// metres below `position` towards the body's centre of mass, so a positive modifier lifts.

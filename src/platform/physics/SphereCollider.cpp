@@ -2,7 +2,9 @@
 
 namespace rw {
 
-RW_COMPONENT(SphereCollider) { r.base<Collider>().field("radius", &SphereCollider::radius); }
+RW_COMPONENT(SphereCollider) {
+    r.base<Collider>().field("radius", &SphereCollider::radius);
+}
 
 void SphereCollider::describe(ShapeParams& out) const {
     out.type = ShapeType::Sphere;

@@ -43,7 +43,8 @@ std::string readMembers(const DataValue& v, std::initializer_list<std::pair<cons
 }
 }  // namespace
 
-std::string FieldTraits<WheelFrictionCurve>::read(const DataValue& v, WheelFrictionCurve& out, FieldContext&) {
+std::string FieldTraits<WheelFrictionCurve>::read(const DataValue& v, WheelFrictionCurve& out,
+                                                  FieldContext&) {
     WheelFrictionCurve c = out;
     std::string e = readMembers(v, {{"extremumSlip", &c.extremumSlip},
                                     {"extremumValue", &c.extremumValue},
@@ -66,7 +67,8 @@ DataValue FieldTraits<WheelFrictionCurve>::write(const WheelFrictionCurve& c) {
 
 std::string FieldTraits<JointSpring>::read(const DataValue& v, JointSpring& out, FieldContext&) {
     JointSpring s = out;
-    std::string e = readMembers(v, {{"spring", &s.spring}, {"damper", &s.damper}, {"targetPosition", &s.targetPosition}});
+    std::string e =
+        readMembers(v, {{"spring", &s.spring}, {"damper", &s.damper}, {"targetPosition", &s.targetPosition}});
     if (e.empty()) out = s;
     return e;
 }
@@ -148,7 +150,9 @@ void syncWheel(WorldImpl& w, WheelEntry& we) {
 }
 
 namespace {
-float sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float sign(float v) {
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
 
 void spinInAir(WheelCollider& wc, float dt) {
     WheelCollider::State& s = wc.state();
@@ -211,7 +215,8 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
             spinInAir(wc, dt);
             if (we->hit) {
                 s.grounded = true;
-                s.travel = std::clamp(we->hitDistance - wc.radius, 0.0f, std::max(wc.suspensionDistance, 0.0f));
+                s.travel =
+                    std::clamp(we->hitDistance - wc.radius, 0.0f, std::max(wc.suspensionDistance, 0.0f));
             }
             continue;
         }
@@ -233,7 +238,8 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
             // Pressed in past full compression: stop the mount closing in on the ground.
             btVector3 mountVel = body.getVelocityInLocalPoint(we->castFrom - com);
             float approach = -mountVel.dot(up);
-            if (approach > 0) load += approach / (body.computeImpulseDenominator(we->castFrom, up) * dt) * share;
+            if (approach > 0)
+                load += approach / (body.computeImpulseDenominator(we->castFrom, up) * dt) * share;
         }
 
         // Tyre frame on the ground.
@@ -287,9 +293,12 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
         if (brake > 0 && (dir == 0 || omegaNew * dir < 0)) {
             // The brake stops the wheel; it holds it while the torque needed stays within the brake's.
             // Nearly still, the tyre grips up to its peak; skidding, it slides along the curve.
-            float avail = std::fabs(vLong) < kStaticSpeed ? peak : load * dt * ff.stiffness * ff.evaluate(vLong / speed);
+            float avail = std::fabs(vLong) < kStaticSpeed
+                              ? peak
+                              : load * dt * ff.stiffness * ff.evaluate(vLong / speed);
             float pl = -sign(holdLong) * std::min(avail, std::fabs(holdLong) * mLong);
-            float need = std::fabs(inertia * omega + (wc.motorTorque - wc.wheelDampingRate * omega) * dt - pl * r);
+            float need =
+                std::fabs(inertia * omega + (wc.motorTorque - wc.wheelDampingRate * omega) * dt - pl * r);
             if (need <= brake * dt) {
                 p = pl;
                 omegaNew = 0;
@@ -322,8 +331,9 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
             float scale = 1.0f / std::sqrt(e2);
             p *= scale;
             py *= scale;
-            if (!locked) omegaNew = std::clamp(omega + (torque * dt - p * r) / inertia, std::min(omegaNew, omega),
-                                               std::max(omegaNew, omega));
+            if (!locked)
+                omegaNew = std::clamp(omega + (torque * dt - p * r) / inertia, std::min(omegaNew, omega),
+                                      std::max(omegaNew, omega));
         }
 
         out->impulse = fwdG * p + sideG * py + up * (load * dt);

@@ -44,7 +44,8 @@ TEST_F(PhysicsDataTest, ACarWithWheelsAndATrailerFromData) {
     ground();
     GameObject* car = engine.resources().instantiate("DataCar", Vector3{0, 0.6f, 0}, Quaternion::identity());
     ASSERT_NE(car, nullptr);
-    GameObject* trailer = engine.resources().instantiate("DataTrailer", Vector3{0, 0.6f, -4.2f}, Quaternion::identity());
+    GameObject* trailer =
+        engine.resources().instantiate("DataTrailer", Vector3{0, 0.6f, -4.2f}, Quaternion::identity());
     ASSERT_NE(trailer, nullptr);
     auto* joint = trailer->getComponent<ConfigurableJoint>();
     joint->connectedBody = car->getComponent<Rigidbody>();

@@ -28,7 +28,8 @@ TEST_F(PhysicsQueryTest, RaycastReportsTheNearestColliderWithPointNormalAndDista
     EXPECT_EQ(hit.rigidbody(), crate->getComponent<Rigidbody>());
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
     EXPECT_FALSE(world().raycast({{0, 0, 0}, {0, 0, 1}}, 4.4f, hit)) << "beyond maxDistance";
-    EXPECT_FALSE(world().raycast({{0, 0, 5}, {0, 1, 0}}, 100, hit)) << "a ray starting inside a shape does not hit it";
+    EXPECT_FALSE(world().raycast({{0, 0, 5}, {0, 1, 0}}, 100, hit))
+        << "a ray starting inside a shape does not hit it";
 }
 
 TEST_F(PhysicsQueryTest, LayerMaskAndTriggersChooseWhatARayMeets) {
@@ -43,11 +44,8 @@ TEST_F(PhysicsQueryTest, LayerMaskAndTriggersChooseWhatARayMeets) {
         const char* expected;
     };
     const Case cases[] = {
-        {0xFFFFFFFF, false, "Wall"},
-        {0xFFFFFFFF, true, "Zone"},
-        {~(1u << 5), false, "Back"},
-        {1u << 2, true, "Zone"},
-        {1u << 2, false, nullptr},
+        {0xFFFFFFFF, false, "Wall"}, {0xFFFFFFFF, true, "Zone"}, {~(1u << 5), false, "Back"},
+        {1u << 2, true, "Zone"},     {1u << 2, false, nullptr},
     };
     for (const Case& c : cases) {
         RaycastHit hit;

@@ -21,7 +21,9 @@ namespace rw::test {
 class ContactLog : public Component {
 public:
     std::vector<std::string> entries;
-    int count(const std::string& e) const { return static_cast<int>(std::count(entries.begin(), entries.end(), e)); }
+    int count(const std::string& e) const {
+        return static_cast<int>(std::count(entries.begin(), entries.end(), e));
+    }
     void onTriggerEnter(Collider& other) override { entries.push_back("enter:" + other.gameObject().name()); }
     void onTriggerLeave(Collider& other) override { entries.push_back("leave:" + other.gameObject().name()); }
     void onCollisionEnter(const Collision& c) override {
@@ -52,7 +54,8 @@ protected:
         o->getComponent<BoxCollider>()->isTrigger = true;
         return o;
     }
-    GameObject* dynamicBox(const std::string& name, Vector3 pos, Vector3 size = Vector3::one(), float mass = 1) {
+    GameObject* dynamicBox(const std::string& name, Vector3 pos, Vector3 size = Vector3::one(),
+                           float mass = 1) {
         GameObject* o = staticBox(name, pos, size);
         o->addComponent<Rigidbody>()->mass = mass;
         return o;

@@ -17,7 +17,8 @@ TEST_F(RigidbodyTest, FallingBoxLandsAndRests) {
     ground();
     GameObject* box = dynamicBox("Box", {0, 5, 0});
     steps(20);
-    EXPECT_NEAR(box->transform().position().y, 5 - 0.5f * 9.81f * 0.4f * 0.4f, 0.05f) << "gravity pulls the box down";
+    EXPECT_NEAR(box->transform().position().y, 5 - 0.5f * 9.81f * 0.4f * 0.4f, 0.05f)
+        << "gravity pulls the box down";
     EXPECT_LT(body(box).velocity().y, -1.0f);
     steps(200);
     // Resting on the ground: centre half a metre up, still, upright.
@@ -63,7 +64,8 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
     Rigidbody& prb = body(pusher);
     prb.isKinematic = true;
     steps(30);
-    EXPECT_NEAR(pusher->transform().position().x, -3.0f, 1e-4f) << "kinematic: gravity and contacts do not move it";
+    EXPECT_NEAR(pusher->transform().position().x, -3.0f, 1e-4f)
+        << "kinematic: gravity and contacts do not move it";
     EXPECT_NEAR(pusher->transform().position().y, 0.5f, 1e-4f);
     for (int i = 0; i < 100; ++i) {
         pusher->transform().translate({0.05f, 0, 0}, Space::World);  // 2.5 m/s, driven by game code
@@ -280,6 +282,22 @@ TEST_F(RigidbodyTest, ABodyAtRestFallsAsleepAndWakesWhenPushed) {
     steps(2);
     EXPECT_FALSE(body(o).IsSleeping());
     EXPECT_GT(o->transform().position().z, 0.05f);
+}
+
+TEST_F(RigidbodyTest, ASleepingBodyFallsWhenTheStaticFloorUnderItMovesOrGoes) {
+    ground();
+    GameObject* shelf = staticBox("Shelf", {0, 2, 0}, {2, 0.2f, 2});
+    GameObject* a = dynamicBox("A", {0, 2.6f, 0});
+    GameObject* ledge = staticBox("Ledge", {6, 2, 0}, {2, 0.2f, 2});
+    GameObject* b = dynamicBox("B", {6, 2.6f, 0});
+    steps(300);
+    ASSERT_TRUE(body(a).IsSleeping());
+    ASSERT_TRUE(body(b).IsSleeping());
+    shelf->getComponent<Collider>()->setEnabled(false);
+    ledge->transform().translate({3, 0, 0}, Space::World);
+    steps(100);
+    EXPECT_NEAR(a->transform().position().y, 0.5f, 0.05f) << "fell to the ground";
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
 }
 
 TEST_F(RigidbodyTest, InterpolationBlendsTheDrawnPoseBetweenSteps) {

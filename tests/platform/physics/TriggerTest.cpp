@@ -1,6 +1,7 @@
 // Trigger enter/leave and collision events: from real overlap after each step, once per collider
 // pair, to both sides and to the moving side's Rigidbody object, with changes inside the callbacks.
 #include "PhysicsTestKit.h"
+#include "support/TempDir.h"
 
 using namespace rw;
 using namespace rw::test;
@@ -38,6 +39,23 @@ public:
         ++enters;
         gameObject().setActive(false);
     }
+};
+
+/// Asks for another scene when something enters (as a finish line's follow-up does).
+class LoadSceneOnEnter : public Component {
+public:
+    int enters = 0;
+    void onTriggerEnter(Collider&) override {
+        ++enters;
+        engine().scenes().loadScene("Next");
+    }
+};
+
+/// Counts enters into a counter that outlives it.
+class EnterTally : public Component {
+public:
+    int* tally = nullptr;
+    void onTriggerEnter(Collider&) override { ++*tally; }
 };
 
 /// Destroys whatever enters.
@@ -278,6 +296,36 @@ TEST_F(TriggerTest, ALayerChangeAtRunTimeIsTakenIn) {
     box->setLayer(3);
     steps(50);
     EXPECT_LT(box->transform().position().y, -1.0f);
+}
+
+TEST(TriggerSceneLoad, ASceneLoadAskedForInACallbackHappensAfterTheFrameAndLeavesNoContacts) {
+    TempDir assets;
+    assets.write("scenes/Next.json", R"({"objects": [{"name": "Floor", "position": [0, -0.5, 0],
+        "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]}]})");
+    EngineConfig config;
+    config.assetsDir = assets.path();
+    Engine engine(config);
+    GameObject* finish = engine.createObject("Finish");
+    auto* box = finish->addComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {4, 4, 4};
+    finish->addComponent<LoadSceneOnEnter>();
+    GameObject* car = engine.createObject("Car");
+    car->addComponent<SphereCollider>();
+    car->addComponent<Rigidbody>()->useGravity = false;
+    int carEnters = 0;
+    car->addComponent<EnterTally>()->tally = &carEnters;
+    engine.frame(0.02);
+    EXPECT_EQ(carEnters, 1) << "the rest of the step's events still arrive";
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Next");
+    EXPECT_EQ(engine.find("Car"), nullptr);
+    for (int i = 0; i < 5; ++i) engine.frame(0.02);
+    PhysicsWorld& world = engine.system<PhysicsWorld>();
+    EXPECT_EQ(world.stats().staticColliders, 1) << "only the new scene's floor";
+    EXPECT_EQ(world.stats().bodies, 0);
+    RaycastHit hit;
+    EXPECT_TRUE(world.raycast({{0, 5, 0}, {0, -1, 0}}, 10, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Floor");
 }
 
 TEST_F(TriggerTest, SceneUnloadDropsPendingLeaves) {

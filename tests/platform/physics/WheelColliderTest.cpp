@@ -36,7 +36,9 @@ protected:
         }
     };
 
-    Car makeCar(Vector3 at, float yawDeg = 0, float drag = 0.05f) { return makeCarIn(engine, at, yawDeg, drag); }
+    Car makeCar(Vector3 at, float yawDeg = 0, float drag = 0.05f) {
+        return makeCarIn(engine, at, yawDeg, drag);
+    }
     /// The car's origin sits at the wheels' mounts, 0.5 m above the ground at rest.
     static Car makeCarIn(Engine& engine, Vector3 at, float yawDeg = 0, float drag = 0.05f) {
         Car c;
@@ -51,7 +53,8 @@ protected:
         auto* chassis = c.root->addComponent<BoxCollider>();
         chassis->center = {0, 0.5f, 0};
         chassis->size = {1.8f, 0.6f, 4.2f};
-        const Vector3 mounts[4] = {{-0.8f, 0, 1.35f}, {0.8f, 0, 1.35f}, {-0.8f, 0, -1.35f}, {0.8f, 0, -1.35f}};
+        const Vector3 mounts[4] = {
+            {-0.8f, 0, 1.35f}, {0.8f, 0, 1.35f}, {-0.8f, 0, -1.35f}, {0.8f, 0, -1.35f}};
         for (int i = 0; i < 4; ++i) {
             GameObject* w = engine.createObject("Wheel" + std::to_string(i), c.root);
             w->transform().setLocalPosition(mounts[i]);

@@ -23,11 +23,21 @@ class WheelCollider;
 
 namespace rw::detail {
 
-inline btVector3 toBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline btTransform toBt(const Vector3& p, const Quaternion& q) { return btTransform(toBt(q), toBt(p)); }
+inline btVector3 toBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion fromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform toBt(const Vector3& p, const Quaternion& q) {
+    return btTransform(toBt(q), toBt(p));
+}
 
 /// The world pose (position and rotation, no scale) of a transform.
 btTransform poseOf(const Transform& t);
@@ -58,8 +68,8 @@ struct ColliderEntry {
     Vector3 scale = Vector3::one();
     uint64_t seenChange = UINT64_MAX;
     uint64_t preCount = 0;
-    BodyEntry* body = nullptr;  // the owner; nullptr: static
-    int childIndex = -1;        // in the owner's shape
+    BodyEntry* body = nullptr;                           // the owner; nullptr: static
+    int childIndex = -1;                                 // in the owner's shape
     btTransform relObject = btTransform::getIdentity();  // pose relative to the owner's object
     btTransform local = btTransform::getIdentity();      // pose relative to the owner's Bullet body frame
     float volume = 0;
@@ -273,7 +283,9 @@ struct WorldImpl {
     bool layersMeet(int a, int b) const { return (layerMasks[a & 31] >> (b & 31)) & 1u; }
     /// The collider behind a contact's or ray's object and child index.
     ColliderEntry* resolve(const ObjectTag& t, int index) const;
-    static ObjectTag* tagOf(const btCollisionObject* o) { return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr; }
+    static ObjectTag* tagOf(const btCollisionObject* o) {
+        return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr;
+    }
     btTransform bodyPose(const BodyEntry& b) const;
 
     struct RayResult {
