@@ -24,6 +24,6 @@ TEST(PlayLevelTest, LeftAloneTheClockRunsOutAndTheLevelFails) {
 
 TEST(PlayLevelTest, PauseAndResume) {
     rw::test::TempDir dir;
-    GameRun run = runGame(dir.path(), "level1_pause_resume.txt", level1Args({"--seconds", "12"}));
+    GameRun run = runGame(dir.path(), "level1_pause_resume.txt", level1Args({"--seconds", "13"}));
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }

@@ -23,6 +23,9 @@
 namespace rw {
 namespace {
 thread_local Engine* t_current = nullptr;
+// Delays arrive as float seconds (0.15f is 0.15000000596 s): a call or wait is due when the clock is
+// within this much of its time, so that it fires in the frame that lands on it, not one frame later.
+constexpr double kDueTolerance = 1e-5;
 }
 
 struct Engine::PendingCall {
@@ -369,7 +372,7 @@ void Engine::runDeferredDestruction() {
     if (!m_delayedDestroys.empty()) {
         double now = m_time.timeExact();
         for (size_t i = 0; i < m_delayedDestroys.size();) {
-            if (m_delayedDestroys[i].at <= now + 1e-9) {
+            if (m_delayedDestroys[i].at <= now + kDueTolerance) {
                 if (auto o = m_delayedDestroys[i].object.lock()) destroy(o.get());
                 m_delayedDestroys[i] = m_delayedDestroys.back();
                 m_delayedDestroys.pop_back();
@@ -560,7 +563,7 @@ size_t Engine::pendingCallCount() const {
 }
 
 void Engine::runScheduledCalls() {
-    double now = m_time.timeExact() + 1e-9;
+    double now = m_time.timeExact() + kDueTolerance;
     while (!m_callHeap.empty() && m_callHeap.front()->due <= now) {
         std::pop_heap(m_callHeap.begin(), m_callHeap.end(), callLater);
         std::unique_ptr<PendingCall> call = std::move(m_callHeap.back());
@@ -636,9 +639,9 @@ void Engine::resumeSequences(bool endOfFrame) {
         bool due = false;
         switch (p.waitKind) {
             case TimedSequence::WaitKind::EndOfFrame: due = endOfFrame; break;
-            case TimedSequence::WaitKind::Scaled: due = !endOfFrame && m_time.timeExact() + 1e-9 >= p.until; break;
+            case TimedSequence::WaitKind::Scaled: due = !endOfFrame && m_time.timeExact() + kDueTolerance >= p.until; break;
             case TimedSequence::WaitKind::Realtime:
-                due = !endOfFrame && m_time.unscaledTimeExact() + 1e-9 >= p.until;
+                due = !endOfFrame && m_time.unscaledTimeExact() + kDueTolerance >= p.until;
                 break;
             case TimedSequence::WaitKind::NextFrame: due = !endOfFrame && m_time.frameCount() > p.frame; break;
             case TimedSequence::WaitKind::Until:

@@ -25,6 +25,7 @@ void AdService::showInterstitial() {
     m_showing = Showing::Interstitial;
     m_shownAt = engine().time().unscaledTimeExact();
     ++m_interstitialsShown;
+    holdGame();
 }
 
 void AdService::requestInterstitial() {
@@ -41,6 +42,7 @@ void AdService::showRewarded() {
     m_showing = Showing::Rewarded;
     m_shownAt = engine().time().unscaledTimeExact();
     ++m_rewardedShown;
+    holdGame();
 }
 
 void AdService::requestRewarded() {
@@ -74,6 +76,23 @@ void AdService::finish(bool earned) {
         m_rewardPending = true;
     }
     m_showing = Showing::Nothing;
+    releaseGame();
+}
+
+// A full-screen advert covers the game as a phone app is paused under one: game time stands still
+// (the level clock, the crash offer's countdown, physics) while the advert counts down in real time.
+void AdService::holdGame() {
+    if (m_holding) return;
+    m_holding = true;
+    m_heldTimeScale = engine().time().timeScale();
+    engine().time().setTimeScale(0.0f);
+}
+
+void AdService::releaseGame() {
+    if (!m_holding) return;
+    m_holding = false;
+    // Something else may have changed the time scale meanwhile; only undo our own hold.
+    if (engine().time().timeScale() == 0.0f) engine().time().setTimeScale(m_heldTimeScale);
 }
 
 void AdService::ensureOverlay() {

@@ -5,6 +5,9 @@
 // countdown; watched to the end it reports the reward, closed early it reports nothing). Times are
 // real (unscaled) seconds. The reward callback runs on the main thread, in the frame's input phase.
 //
+// While an interstitial or a rewarded video covers the screen, game time stands still (the time
+// scale is 0, as a phone app is paused under a full-screen advert) and comes back when it closes.
+//
 // The overlay is drawn by the screen widgets (AdOverlay); this class holds the state and the timing,
 // so that it behaves identically headless.
 
@@ -61,6 +64,8 @@ public:
 private:
     void finish(bool earned);
     void ensureOverlay();
+    void holdGame();
+    void releaseGame();
 
     Showing m_showing = Showing::Nothing;
     double m_shownAt = 0;
@@ -72,6 +77,8 @@ private:
     bool m_rewardPending = false;
     std::vector<std::string> m_calls;
     bool m_overlayTried = false;
+    bool m_holding = false;
+    float m_heldTimeScale = 1.0f;
 };
 
 }  // namespace rw

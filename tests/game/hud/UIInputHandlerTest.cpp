@@ -151,6 +151,9 @@ TEST_F(UIInputHandlerTest, PauseOpensThePauseScreenAndAsksForAnInterstitial) {
 TEST_F(UIInputHandlerTest, ResumeClosesThePauseScreenOnItsTimeline) {
     router->InputRecieved("Pause");
     s.run(3.0);
+    // The pause's interstitial holds game time while it covers the screen: the player closes it.
+    ASSERT_TRUE(ads().closeShowing());
+    s.run(3.0);
     ASSERT_FALSE(s.carControlled());
     double t0 = s.now();
     router->InputRecieved("Resume");

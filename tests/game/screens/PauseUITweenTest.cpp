@@ -173,7 +173,9 @@ TEST_F(PauseUITweenTest, ResumingAtOnceSlidesOutFromWhereTheElementsAre) {
     s.runUntil(t0, 0.64);
     expectPos("Canvas/Pause/Home", homeAt, "waiting for its slide out");  // the slide in was replaced
     s.runUntil(t0, 0.65);
-    Vector2 panelAt = lerp(panelOut, panelIn, 0.5f);  // the panel's slide in runs until its slide out is made
+    // The slide out is made in the sequence phase of the frame at 0.65 s, before that frame's tween
+    // phase: the panel stays where the frame at 0.64 s left it.
+    Vector2 panelAt = lerp(panelOut, panelIn, 0.49f);
     expectPos("Canvas/Pause/Panel", panelAt, "when its slide out is made");
     s.runUntil(t0, 1.15);
     expectProgress("Canvas/Pause/Home", homeAt, homeOut, 0.5f, "half way out", 0);

@@ -164,3 +164,16 @@ TEST(GameTimeTest, LongRunsDoNotDrift) {
     EXPECT_NEAR(e.time().timeExact(), 600.0, 1e-6);
     EXPECT_NEAR(e.time().fixedTimeExact(), 600.0, 0.021);
 }
+
+TEST(ScheduleCallTest, FloatDelaysFireInTheFrameThatLandsOnThem) {
+    Engine e;
+    auto* c = e.createObject("C")->addComponent<TmCounter>();
+    c->ScheduleCall("Hit", 0.15f);  // 0.15f is a little more than 0.15
+    e.runFor(0.15, 0.05);
+    EXPECT_EQ(c->hits, 1);
+    c->StartSequence("s", c->ScaledThenReal());
+    e.runFor(0.95, 0.05);
+    EXPECT_EQ(c->steps, 0);
+    e.frame(0.05);
+    EXPECT_EQ(c->steps, 1) << "a 1 s wait started at 0.15 s resumes in the frame at 1.15 s";
+}
