@@ -617,6 +617,14 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
             continue;
         const GpuMesh* g = gpuMesh(r->mesh);
         const auto& subs = r->mesh->subMeshes;
+        // Depth needs no materials: a mesh without blended parts goes in as one range.
+        bool anyBlended = false;
+        for (size_t s = 0; s < subs.size() && !anyBlended; ++s)
+            anyBlended = subs[s].indexCount > 0 && r->sharedMaterial(static_cast<int>(s))->isTransparent();
+        if (!anyBlended) {
+            m_opaque.push_back({nullptr, g, 0, static_cast<uint32_t>(r->mesh->indices.size()), r, 0});
+            continue;
+        }
         for (size_t s = 0; s < subs.size(); ++s) {
             if (subs[s].indexCount == 0) continue;
             MaterialPtr m = r->sharedMaterial(static_cast<int>(s));
