@@ -420,3 +420,65 @@ TEST_F(RenderPixelTest, ASlantedSunCastsAShadowAsLongAsTheGeometrySays) {
     EXPECT_LT(at(3.8f), lit * 0.6f) << "near the end of the shadow (the top's edge lands at 4.75 m)";
     EXPECT_GT(at(6.0f), lit * 0.9f) << "beyond the shadow";
 }
+
+TEST_F(RenderPixelTest, BlendedSurfacesAreDrawnFarthestFirst) {
+    RW_REQUIRE_GL();
+    openWindow();
+    Camera* cam = addCamera("Main Camera", {0, 0, 0});
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = Color::black();
+    auto glass = [](Color c) {
+        auto m = unlit(c);
+        m->blend = BlendMode::Transparent;
+        return m;
+    };
+    // Created near first, so only sorting by distance puts the far one underneath.
+    addMesh("Near", "box", glass({0, 1, 0, 0.6f}), {0, 0, 4});
+    addMesh("Far", "box", glass({1, 0, 0, 0.6f}), {0, 0, 8}, [] {
+        DataValue p = DataValue::object();
+        DataValue s = DataValue::array();
+        for (float v : {6.0f, 6.0f, 0.5f}) s.push(v);
+        p.set("size", s);
+        return p;
+    }());
+    draw();
+    Rgb c = centre(2);
+    // Far red under near green: green 0.6, red 0.6 × 0.4 = 0.24. The other order gives red 0.6, green 0.24.
+    EXPECT_NEAR(c.g, 0.6f, 0.05f);
+    EXPECT_NEAR(c.r, 0.24f, 0.05f);
+}
+
+TEST_F(RenderPixelTest, FogHidesDistantThingsInItsColour) {
+    RW_REQUIRE_GL();
+    openWindow();
+    Camera* cam = addCamera("Main Camera", {0, 0, 0});
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = Color::black();
+    RenderSettings& rs = RenderSettings::current(engine);
+    rs.fog = true;
+    rs.fogMode = FogMode::Linear;
+    rs.fogStartDistance = 10;
+    rs.fogEndDistance = 20;
+    rs.fogColor = {0, 0, 1, 1};
+    DataValue p = DataValue::object();
+    DataValue s = DataValue::array();
+    for (float v : {30.0f, 30.0f, 1.0f}) s.push(v);
+    p.set("size", s);
+    MeshRenderer* wall = addMesh("Wall", "box", unlit({1, 0, 0, 1}), {0, 0, 5.5f}, p);
+    struct Case {
+        float z;
+        float red, blue;
+    };
+    const Case cases[] = {{5.5f, 1, 0}, {15.5f, 0.5f, 0.5f}, {25.5f, 0, 1}};
+    for (const Case& c : cases) {
+        wall->transform().setPosition({0, 0, c.z});  // the near face is 0.5 m in front of the centre
+        draw();
+        Rgb px = centre(2);
+        EXPECT_NEAR(px.r, c.red, 0.05f) << c.z;
+        EXPECT_NEAR(px.b, c.blue, 0.05f) << c.z;
+    }
+    // Materials can opt out.
+    wall->material().fog = false;
+    draw();
+    EXPECT_GT(centre(2).r, 0.95f);
+}
