@@ -1,5 +1,6 @@
 #include "platform/render/Material.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/RenderResources.h"
@@ -116,10 +117,12 @@ std::string Material::applyData(const DataValue& data) {
         } else if (key == "texture") {
             if (!v.isString()) return "texture: expected a texture name";
             mainTexture = v.asString();
-            if (!mainTexture.empty()) {
-                std::string e;
-                auto* res = RenderResources::current();
-                if (res && !res->texture(mainTexture, &e)) return "texture: " + e;
+            // Checked by name only: the image is painted when something first draws with it.
+            auto names = textureNames();
+            if (!mainTexture.empty() && std::find(names.begin(), names.end(), mainTexture) == names.end()) {
+                std::string list;
+                for (std::string_view n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+                return "texture: unknown texture '" + mainTexture + "' (one of: " + list + ")";
             }
         } else if (key == "textureOffset") {
             if (!readVec2(v, mainTextureOffset)) return "textureOffset: expected [x, y]";

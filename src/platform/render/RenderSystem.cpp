@@ -49,7 +49,8 @@ void removeIndexed(std::vector<T*>& list, T& item) {
 RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) {}
 
 RenderSystem::~RenderSystem() {
-    // The GPU objects go while the window's context still exists.
+    // The GPU objects go while the window's context still exists (and is the current one).
+    if (m_window) m_window->makeCurrent();
     m_gl.reset();
     m_window.reset();
     for (MeshRenderer* r : m_renderers) r->renderIndex = -1;
@@ -79,6 +80,7 @@ void RenderSystem::renderFrame() {
     if (!m_gl || !m_window) return;
     auto start = std::chrono::steady_clock::now();
     m_stats = {};
+    m_window->makeCurrent();
     m_window->refreshSize();
     int w = m_window->drawableWidth(), h = m_window->drawableHeight();
     m_gl->beginFrame(w, h);
@@ -107,7 +109,9 @@ void RenderSystem::renderFrame() {
 }
 
 void RenderSystem::finishGpu() {
-    if (m_gl) glFinish();
+    if (!m_gl) return;
+    m_window->makeCurrent();
+    glFinish();
 }
 
 int RenderSystem::addOverlay(int order, std::function<void(int, int)> draw) {
@@ -122,7 +126,9 @@ void RenderSystem::removeOverlay(int id) {
 }
 
 bool RenderSystem::readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
-    return m_gl && m_gl->readPixels(rgba, width, height);
+    if (!m_gl) return false;
+    m_window->makeCurrent();
+    return m_gl->readPixels(rgba, width, height);
 }
 
 bool RenderSystem::saveScreenshot(const std::string& pngPath) {

@@ -176,6 +176,10 @@ void Window::present() {
     if (m->window) SDL_GL_SwapWindow(m->window);
 }
 
+void Window::makeCurrent() {
+    if (m->window && m->context && SDL_GL_GetCurrentContext() != m->context) SDL_GL_MakeCurrent(m->window, m->context);
+}
+
 int Window::drawableWidth() const { return m->drawableW; }
 int Window::drawableHeight() const { return m->drawableH; }
 const WindowOptions& Window::options() const { return m->options; }

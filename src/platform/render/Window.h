@@ -43,6 +43,8 @@ public:
     bool fullscreen() const;
     /// Shows the drawn frame (waits for the display when vsync is on).
     void present();
+    /// Makes this window's GL context the current one (several engines may each have a window).
+    void makeCurrent();
     int drawableWidth() const;
     int drawableHeight() const;
     const WindowOptions& options() const;

@@ -54,3 +54,33 @@ TEST_F(WindowTest, ClosingTheWindowAsksTheEngineToQuit) {
     key.key.keysym.sym = SDLK_a;
     EXPECT_FALSE(w.handleEvent(&key)) << "ordinary keys are left to the input layer";
 }
+
+TEST_F(WindowTest, TwoEnginesWithWindowsDrawIntoTheirOwn) {
+    RW_REQUIRE_GL();
+    openWindow();
+    Camera* mine = addCamera("Main Camera", {0, 0, 0});
+    mine->clearFlags = CameraClear::SolidColor;
+    mine->backgroundColor = Color::red();
+    Engine other;
+    WindowOptions o;
+    o.width = 64;
+    o.height = 48;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    ASSERT_TRUE(other.system<RenderSystem>().openWindow(o, &error)) << error;
+    GameObject* cam = other.createObject("Main Camera");
+    auto* theirs = cam->addComponent<Camera>();
+    theirs->clearFlags = CameraClear::SolidColor;
+    theirs->backgroundColor = Color::blue();
+    engine.frame(1.0 / 60);
+    other.frame(1.0 / 60);
+    ASSERT_TRUE(render().readFramePixels(pixels, width, height));
+    EXPECT_EQ(width, kWidth);
+    EXPECT_GT(centre().r, 0.95f);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(other.system<RenderSystem>().readFramePixels(px, w, h));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(px[(static_cast<size_t>(h / 2) * w + w / 2) * 4 + 2], 255);
+}
