@@ -27,3 +27,15 @@ TEST(PlayLevelTest, PauseAndResume) {
     GameRun run = runGame(dir.path(), "level1_pause_resume.txt", level1Args({"--seconds", "13"}));
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
+
+TEST(PlayLevelTest, DrivenAlongTheRouteToTheFinishTheAwardIsSaved) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level1_drive_to_finish.txt", level1Args({"--autopilot", "--seconds", "37"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(PlayLevelTest, CrashOffTheEdgeContinueByVideoAndFinish) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level1_crash_continue.txt", level1Args({"--autopilot", "--seconds", "68"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}

@@ -133,10 +133,10 @@ def level1(path):
     t.straight(30)
     marks.append((t.point_ahead(0), t.yaw))
     t.kicker(12, 2.2)
-    t.gap(11, 1.5)
+    t.gap(9, 2.0)
     t.straight(40)
     marks.append((t.point_ahead(0), t.yaw))
-    t.turn(-60, 45)
+    t.turn(-60, 45, barrier=0)  # an open bend: too fast or too straight, and the car flies off
     objs.append(save_point(t, "SavePoint_B", 8))
     t.straight(50)
     marks.append((t.point_ahead(0), t.yaw))

@@ -284,14 +284,25 @@ def label(text, size, colour=WHITE):
 
 
 def pedal(name, anchor, size, pos, icon, tint, sprite="RoundedRect", text=None):
+    """A pedal: a rim in the pedal's colour round a dark, see-through face with a white-ish icon."""
     inner = []
+    rim_colour = [tint[0], tint[1], tint[2], 0.55]
+    face = [0.05, 0.06, 0.09, 0.5]
+    inset = 7
+    if sprite == "RoundedRect":
+        inner.append(widget("Face", "stretch", (0, 0), (0, 0), [img(face, "RoundedRect")]))
+        inner[-1]["components"][0]["sizeDelta"] = [-2 * inset, -2 * inset]
+        rim_sprite = "RoundedRect"
+    else:
+        inner.append(widget("Ring", "stretch", (0, 0), (0, 0), [img(rim_colour, "Ring")]))
+        rim_sprite = "Circle"
     if icon:
-        s = min(size) * 0.5
+        s = min(size) * 0.62
         inner.append(widget("Icon", "center", (s, s), (0, 0), [img(tint, icon)]))
     if text:
         inner.append(widget("Label", "center", (size[0], size[1] * 0.6), (0, 0), [label(text, int(min(size) * 0.42), tint)]))
-    ring = widget("Rim", "stretch", (0, 0), (0, 0), [img([1, 1, 1, 0.28], "RoundedRect" if sprite == "RoundedRect" else "Ring")])
-    return widget(name, anchor, size, pos, [img(DARK, sprite, hit=True), {"type": "TouchPedal"}], [ring] + inner)
+    background = rim_colour if sprite == "RoundedRect" else face
+    return widget(name, anchor, size, pos, [img(background, rim_sprite, hit=True), {"type": "TouchPedal"}], inner)
 
 
 def touch_controls():
@@ -302,8 +313,8 @@ def touch_controls():
         pedal("Handbrake", "bottomright", (112, 112), (-285, 330), None, AMBER, sprite="Circle", text="P"),
     ])
     buttons = widget("SteerButtons", "stretch", (0, 0), (0, 0), [], [
-        pedal("LeftPedal", "bottomleft", (170, 170), (120, 130), "ArrowLeft", WHITE, sprite="Circle"),
-        pedal("RightPedal", "bottomleft", (170, 170), (320, 130), "ArrowRight", WHITE, sprite="Circle"),
+        pedal("LeftPedal", "bottomleft", (170, 170), (120, 130), "ArrowLeft", [0.92, 0.95, 1, 0.95], sprite="Circle"),
+        pedal("RightPedal", "bottomleft", (170, 170), (320, 130), "ArrowRight", [0.92, 0.95, 1, 0.95], sprite="Circle"),
     ])
     wheel = widget("SteeringWheel", "stretch", (0, 0), (0, 0), [], [
         widget("Wheel", "bottomleft", (290, 290), (200, 190), [img(DARK, "Circle", hit=True), {"type": "TouchSteeringWheel"}], [

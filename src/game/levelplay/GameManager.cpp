@@ -7,6 +7,7 @@
 #include "game/hud/UIHandler.h"
 #include "game/levelplay/LevelData.h"
 #include "game/levelplay/SavePointHandler.h"
+#include "game/props/AiDestroyer.h"
 #include "game/state/Progress.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -282,6 +283,11 @@ void GameManager::RewardVideoAndGo() {
 }
 
 void GameManager::WatchVideoToResumePreFail() {
+    // The continue settles the crash that opened the offer: crash calls still on their way from the
+    // same fall (each collider of the car that touched a crash sensor sends one) must not reopen it.
+    std::vector<AiDestroyer*> sensors;
+    engine().findObjectsOfType(sensors, true);
+    for (AiDestroyer* sensor : sensors) sensor->CancelScheduledCall("CallPreGameFailPopUp");
     FadeRetryImageOn();
     SavePointHandler* saves = SavePointHandler::_instance;
     if (!saves || !saves->LastSavePointTransform) {

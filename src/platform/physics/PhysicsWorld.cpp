@@ -1360,6 +1360,9 @@ void WorldImpl::afterStep(float alpha, bool interpolatedOnly) {
         Transform& t = b->object->transform();
         if (interpolatedOnly) {
             if (!b->rb->interpolate) continue;
+            // Game code moved the object since the last step (a teleport): the next step takes it
+            // over; drawing the old poses now would undo it.
+            if (b->seenChange != b->preCount) continue;
             btTransform pose;
             pose.setOrigin(b->prevPose.getOrigin().lerp(b->curPose.getOrigin(), alpha));
             pose.setRotation(b->prevPose.getRotation().slerp(b->curPose.getRotation(), alpha));

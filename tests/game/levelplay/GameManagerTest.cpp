@@ -5,6 +5,7 @@
 #include "game/levelplay/PreLevelFail.h"
 #include "game/levelplay/SavePoint.h"
 #include "game/levelplay/SavePointHandler.h"
+#include "game/props/AiDestroyer.h"
 #include "game/support/LevelFixture.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
@@ -241,4 +242,26 @@ TEST_F(GameManagerTest, OutOfRangeSelectionFallsBackToLevelAndCarOne) {
     EXPECT_EQ(StaticVariables::sv_ilevelSelected, 1);
     EXPECT_TRUE(find("Levels/L1")->activeSelf());
     EXPECT_TRUE(log.contains("playing level 1"));
+}
+
+TEST_F(GameManagerTest, AContinueDropsCrashCallsStillOnTheirWayFromTheSameFall) {
+    build(1);
+    startPlay();
+    GameObject* sensor = engine->createObject("Sensor");
+    auto* destroyer = sensor->addComponent<AiDestroyer>();
+    GameObject* car = gm().myPlayer;
+    auto* body = car->getComponent<BoxCollider>();
+    find("Levels/L1/SaveA")->getComponent<SavePoint>()->onTriggerEnter(*body);
+    destroyer->onTriggerEnter(*body);  // the car's colliders reach the sensor one after the other
+    run(0.5);
+    destroyer->onTriggerEnter(*body);
+    run(0.6);
+    EXPECT_TRUE(find("Canvas/PreFail")->activeSelf());
+    gm().checkLevelFailVideo = true;
+    gm().RewardVideoAndGo();
+    run(1.0);
+    EXPECT_FALSE(find("Canvas/PreFail")->activeSelf()) << "the second call of the same fall is dropped";
+    destroyer->onTriggerEnter(*body);  // a new crash after the continue opens the offer again
+    run(1.1);
+    EXPECT_TRUE(find("Canvas/PreFail")->activeSelf());
 }

@@ -365,3 +365,19 @@ TEST(PhysicsDeterminism, SameSceneSameHashAfterAThousandSteps) {
 }
 
 }  // namespace
+
+TEST(RigidbodyTeleportTest, MovingAnInterpolatedBodyBetweenStepsIsNotUndoneByDrawing) {
+    rw::Engine e;
+    rw::GameObject* o = e.createObject("Car");
+    auto* rb = o->addComponent<rw::Rigidbody>();
+    rb->interpolate = true;
+    rb->useGravity = false;
+    o->addComponent<rw::BoxCollider>();
+    e.runFor(0.2, 0.02);
+    // A frame shorter than a step runs no step but still draws interpolated poses.
+    o->transform().setPosition({50, 10, 0});
+    e.frame(0.005);
+    EXPECT_EQ(o->transform().position(), (rw::Vector3{50, 10, 0}));
+    e.runFor(0.1, 0.02);
+    EXPECT_NEAR(o->transform().position().x, 50.0f, 1e-3);
+}
