@@ -39,14 +39,23 @@ public:
     float recoverSpeed = 6;
     /// Layers the camera does not collide with, as a mask (the player car's layer 8 by default).
     int ignoreLayers = 1 << 8;
+    /// Sizes the view to the car: a car longer than `referenceLength` or taller than
+    /// `referenceHeight` (metres; a truck, a trailer) is seen from farther back and higher up.
+    /// Defaults true, 4.3 and 1.4.
+    bool fitToCar = true;
+    float referenceLength = 4.3f;
+    float referenceHeight = 1.4f;
 
     /// Gives the rig its target car (the game's set-up calls this with the spawned car) and puts the
     /// rig on it at once, behind the car when the automatic follow is on.
     void SetTargetCar(GameObject* car);
     GameObject* targetCar() const;
     Transform* pivotTransform() const { return pivot; }
-    /// The camera's current distance from the pivot (less than `distance` when pulled in).
+    /// The camera's current distance from the pivot (less than the wanted one when pulled in).
     float currentDistance() const { return m_distance; }
+    /// Distance and height used for the current car (`distance` and `height`, sized to the car).
+    float wantedDistance() const { return distance * m_scaleDistance; }
+    float wantedHeight() const { return height * m_scaleHeight; }
 
     void onCreate() override;
     void onLateFrame() override;
@@ -54,9 +63,11 @@ public:
 private:
     void follow(float dt, bool snap);
     void placeCamera(float dt, bool snap);
+    void measureCar(GameObject& car);
 
     std::weak_ptr<GameObject> m_target;
     float m_distance = 0;
+    float m_scaleDistance = 1, m_scaleHeight = 1;
     bool m_snapNext = false;
 };
 

@@ -70,7 +70,7 @@ TEST(CarCameraRigTest, GivenACarItStandsBehindItAtOnce) {
     float distance, offAxis;
     w.relative(distance, offAxis);
     float pitch = w.rig->pivotTransform()->eulerAngles().x * kDeg2Rad;
-    EXPECT_NEAR(distance, w.rig->distance * std::cos(pitch), 0.3f);
+    EXPECT_NEAR(distance, w.rig->wantedDistance() * std::cos(pitch), 0.3f);
     EXPECT_LT(offAxis, 2.0f);
 }
 
@@ -79,7 +79,7 @@ TEST(CarCameraRigTest, KeepsItsDistanceBehindACarDrivingACircle) {
     w.settle();
     for (int i = 0; i < 4 * 50; ++i) w.circle(40, 0.6f);  // into the circle
     float pitch = w.rig->pivotTransform()->eulerAngles().x * kDeg2Rad;
-    const float expected = w.rig->distance * std::cos(pitch);
+    const float expected = w.rig->wantedDistance() * std::cos(pitch);
     float worstDistance = 0, worstAngle = 0, lowest = 1e9f;
     float turned = 0, lastYaw = w.car->transform().eulerAngles().y;
     for (int i = 0; i < 12 * 50; ++i) {
@@ -108,7 +108,7 @@ TEST(CarCameraRigTest, WithoutTheAutomaticFollowTheRigFollowsThePositionAndKeeps
     EXPECT_NEAR(deltaAngle(yaw, w.rig->pivotTransform()->eulerAngles().y), 0.0f, 0.01f) << "the heading is the player's";
     Vector3 pivot = w.rig->pivotTransform()->position(), car = w.car->transform().position();
     EXPECT_LT(Vector2(pivot.x - car.x, pivot.z - car.z).magnitude(), 0.5f) << "the rig is still on the car";
-    EXPECT_NEAR(pivot.y - car.y, w.rig->height, 0.3f);
+    EXPECT_NEAR(pivot.y - car.y, w.rig->wantedHeight(), 0.3f);
 
     // The player's orbit turns the pivot; the rig leaves that alone.
     w.rig->pivotTransform()->setEulerAngles({30, 123, 0});
@@ -135,7 +135,7 @@ TEST(CarCameraRigTest, TheCameraIsPulledInRatherThanGoThroughAWall) {
 
     w.engine->destroyImmediate(wall);
     w.seconds(2);
-    EXPECT_NEAR(w.rig->currentDistance(), w.rig->distance, 0.01f) << "back out once the way is clear";
+    EXPECT_NEAR(w.rig->currentDistance(), w.rig->wantedDistance(), 0.01f) << "back out once the way is clear";
 }
 
 TEST(CarCameraRigTest, FollowsTheCarWhenItIsMovedToItsStart) {
@@ -146,8 +146,25 @@ TEST(CarCameraRigTest, FollowsTheCarWhenItIsMovedToItsStart) {
     w.frames(1);
     float distance, offAxis;
     w.relative(distance, offAxis);
-    EXPECT_LT(distance, w.rig->distance + 0.5f);
+    EXPECT_LT(distance, w.rig->wantedDistance() + 0.5f);
     EXPECT_LT(offAxis, 5.0f);
+}
+
+TEST(CarCameraRigTest, BigRigsAreSeenFromFartherBackAndHigherUp) {
+    RigWorld w;
+    float carDistance = w.rig->wantedDistance(), carHeight = w.rig->wantedHeight();
+    EXPECT_NEAR(carDistance, w.rig->distance, w.rig->distance * 0.1f) << "a car of ordinary size";
+    GameObject* truck = w.spawnCar(14, {-40, 0.3f, 0});
+    w.rig->SetTargetCar(truck);
+    EXPECT_GT(w.rig->wantedDistance(), carDistance * 1.8f) << "truck and trailer fit in the view";
+    EXPECT_GT(w.rig->wantedHeight(), carHeight * 1.5f) << "over the cab";
+    w.settle();
+    // The camera stands behind the trailer, not inside its load.
+    Transform* trailer = truck->transform().find("Trailer");
+    ASSERT_NE(trailer, nullptr);
+    Vector3 cam = truck->transform().inverseTransformPoint(w.camera().position());
+    Vector3 tail = truck->transform().inverseTransformPoint(trailer->transformPoint({0, 0, -3.0f}));
+    EXPECT_LT(cam.z, tail.z) << "behind the trailer's tail";
 }
 
 }  // namespace

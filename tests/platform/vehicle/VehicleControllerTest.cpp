@@ -58,6 +58,27 @@ TEST(VehicleControllerTest, CanControlFalseIgnoresEveryInputAndTrueRestoresThem)
     for (WheelCollider* wc : c.wheels) EXPECT_EQ(wc->brakeTorque, 0.0f);
 }
 
+TEST(VehicleControllerTest, AGamepadDrivesItWithHalfLockOnAHalfPushedStick) {
+    VehicleWorld w;
+    w.addGround();
+    GameObject* car = w.spawnCar(10);
+    auto& c = VehicleWorld::controllerOf(car);
+    w.settle();
+    w.input().injectGamepadConnected(0, true);
+    w.input().injectGamepadAxis(0, GamepadAxis::LeftY, 1.0f);
+    w.input().injectGamepadAxis(0, GamepadAxis::LeftX, -0.5f);
+    w.seconds(1.5);
+    EXPECT_EQ(c.rawInput().throttle, 1.0f);
+    EXPECT_TRUE(c.rawInput().steerIsAnalog);
+    EXPECT_NEAR(c.steerInput(), c.rawInput().steer, 1e-4f) << "the steering settles where the stick is";
+    EXPECT_LT(c.steerInput(), -0.2f);
+    EXPECT_GT(c.steerInput(), -0.8f);
+    EXPECT_GT(c.speedKmh(), 20.0f);
+    EXPECT_TRUE(w.input().injectGamepadButton(0, "GamepadA", true));
+    w.frames(2);
+    EXPECT_EQ(c.handbrakeAmount(), 1.0f) << "A is the handbrake";
+}
+
 // ---- the holding handbrake -------------------------------------------------------------------
 
 struct HoldCase {
