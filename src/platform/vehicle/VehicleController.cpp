@@ -238,7 +238,8 @@ DriverInput VehicleController::gatherInput() {
 }
 
 void VehicleController::updateInputs(const DriverInput& raw, float dt) {
-    float sensitivity = std::clamp(VehicleSettings::load(engine()).steeringSensitivity, 0.25f, 3.0f);
+    if (!m_settings) m_settings = &VehicleSettings::load(engine());
+    float sensitivity = std::clamp(m_settings->steeringSensitivity, 0.25f, 3.0f);
     bool towardsCentre = std::fabs(raw.steer) < std::fabs(m_steer) || raw.steer * m_steer < 0;
     float rate = towardsCentre ? steerReturnSpeed : steerSpeed;
     if (raw.steerIsAnalog) rate *= 3;

@@ -30,6 +30,7 @@ class GameObject;
 class Rigidbody;
 class WheelCollider;
 class VehicleDamage;
+class VehicleSettings;
 
 enum class DriveWheels { Front, Rear, All };
 
@@ -200,6 +201,7 @@ private:
 
     Rigidbody* m_body = nullptr;
     VehicleDamage* m_damage = nullptr;
+    VehicleSettings* m_settings = nullptr;  // the engine's, alive as long as it is
     DriverInput m_touch, m_raw;
     size_t m_frontCount = 2;
     float m_wheelbase = 2.6f;

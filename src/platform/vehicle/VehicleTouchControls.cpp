@@ -1,7 +1,5 @@
 #include "platform/vehicle/VehicleTouchControls.h"
 
-#include <vector>
-
 #include "platform/core/Engine.h"
 #include "platform/vehicle/CarCameraRig.h"
 #include "platform/vehicle/TiltInput.h"
@@ -76,23 +74,26 @@ DriverInput VehicleTouchControls::currentInput() const {
 
 VehicleController* VehicleTouchControls::resolveTarget() {
     if (target) return target;
+    // The car in use is looked for again now and then (another may have been spawned or
+    // targeted); while there is none, every time.
     uint64_t frame = engine().time().frameCount();
     auto* current = static_cast<VehicleController*>(m_target.lock().get());
-    if (current && !current->isDestroyed() && frame - m_lastSearchFrame < kSearchEveryFrames) return current;
+    bool valid = current && !current->isDestroyed();
+    if (valid && frame - m_lastSearchFrame < kSearchEveryFrames) return current;
     m_lastSearchFrame = frame;
     VehicleController* found = nullptr;
     if (auto* rig = engine().findObjectOfType<CarCameraRig>())
         if (GameObject* car = rig->targetCar()) found = car->getComponent<VehicleController>();
-    if (!found) {
-        std::vector<VehicleController*> all;
-        engine().findObjectsOfType(all);
-        for (VehicleController* c : all)
-            if (c->gameObject().compareTag("Player") && c->playerInput) {
-                found = c;
+    if (!found)
+        for (Component* c : engine().allComponents()) {
+            auto* car = dynamic_cast<VehicleController*>(c);
+            if (car && !car->isDestroyed() && car->isActiveAndEnabled() && car->playerInput &&
+                car->gameObject().compareTag("Player")) {
+                found = car;
                 break;
             }
-    }
-    if (current && current != found && !current->isDestroyed()) current->clearTouchInput();
+        }
+    if (valid && current != found) current->clearTouchInput();
     m_target = found ? found->shared_from_this() : std::weak_ptr<Component>();
     return found;
 }
