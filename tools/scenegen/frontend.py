@@ -88,9 +88,9 @@ def admanager_prefab():
 
 def adoverlay_prefab():
     """The house adverts: a banner strip, an interstitial and a rewarded video, drawn above everything."""
-    banner = node("Banner", "bottom", (728, 70), (0, 38), [image([0.1, 0.12, 0.2, 0.92], "RoundedRect")], [
-        node("Icon", "left", (52, 52), (40, 0), [image(WHITE, "Cart")]),
-        node("Text", "center", (600, 60), (30, 0), [text("RAMPWAY PRO — 15 cars, 0 adverts!", 28, GOLD)])],
+    banner = node("Banner", "bottom", (520, 56), (0, 30), [image([0.1, 0.12, 0.2, 0.92], "RoundedRect")], [
+        node("Icon", "left", (42, 42), (32, 0), [image(WHITE, "Cart")]),
+        node("Text", "center", (440, 50), (24, 0), [text("RAMPWAY PRO — 15 cars, no adverts!", 24, GOLD)])],
         active=False)
     inter = fullscreen("Interstitial", [0.05, 0.06, 0.1, 0.97], active=False, children=[
         node("Title", "center", (1000, 140), (0, 120), [text("TRY  RAMPWAY  TRUCKS", 84, ACCENT)]),

@@ -67,8 +67,9 @@ def play_area():
                                                            switch])
 
 
-def stars_row(name, pos):
-    return node(name, "top", (360, 110), pos, [], [
+def stars_row(name, pos, path):
+    return node(name, "top", (360, 110), pos, [{"type": "LevelStarsView", "star1": f"{path}/Star1",
+                                                "star2": f"{path}/Star2", "star3": f"{path}/Star3"}], [
         node("Star1", "center", (96, 96), (-112, -6), [image(GOLD, "Star")]),
         node("Star2", "center", (116, 116), (0, 6), [image(GOLD, "Star")]),
         node("Star3", "center", (96, 96), (112, -6), [image(GOLD, "Star")])])
@@ -84,11 +85,11 @@ def value_row(name, label, pos, icon="Coin"):
 def level_complete():
     panel = node("Panel", "center", (640, 560), (0, 0), [image(DARK, "RoundedRect")], [
         node("Title", "top", (600, 80), (0, -60), [text("LEVEL COMPLETE!", 52, GOLD)]),
-        stars_row("Stars", (0, -160)),
+        stars_row("Stars", (0, -160), f"{C}/LevelComplete/Panel/Stars"),
         value_row("Award", "Coins earned", (0, 20)),
         value_row("Balance", "Balance", (0, -50)),
-        button("Next", "bottom", (190, 84), (200, 70), [route("Next")], "Next", "Next", GREEN),
-        button("Home", "bottom", (190, 84), (0, 70), [route("Home")], "Home", "Home", BLUE),
+        button("Next", "bottom", (220, 84), (125, 70), [route("Next")], "Next", "Next", GREEN),
+        button("Home", "bottom", (220, 84), (-125, 70), [route("Home")], "Home", "Home", BLUE),
         button("DoubleCoins", "bottom", (250, 70), (-150, 160), [route("Video200")], "2× coins", "Video", ACCENT,
                label_size=26),
         button("WatchVideo", "bottom", (250, 70), (150, 160), [route("Video200")], "+3500", "Video", ACCENT,
@@ -146,12 +147,22 @@ def pause_screen():
     # The sound button keeps its own picture state.
     panel["children"][-1]["components"].append({"type": "AudioManager", "mImg_source": f"{p}/Panel/Sound/Icon",
                                                  "msprite_soundOn": "SoundOn", "msprite_soundOff": "SoundOff"})
-    home = button("Home", "bottomleft", (110, 110), (90, 90), [route("Home")], icon="Home", color=BLUE, sprite="Circle")
-    more = button("More", "bottomright", (110, 110), (-90, 90), [route("MoreGames")], icon="Play", color=BLUE,
+    # The panel and the corner buttons slide in from outside the screen (their scene positions are the
+    # hidden ones); the three panel buttons pop in from nothing.
+    panel["position"] = [0, 800, 0]
+    panel["components"].append({"type": "SlideUI"})
+    for b in panel["children"][1:]:
+        b["scale"] = [0, 0, 0]
+    home = button("Home", "bottomleft", (110, 110), (-200, 90), [route("Home")], icon="Home", color=BLUE, sprite="Circle")
+    more = button("More", "bottomright", (110, 110), (200, 90), [route("MoreGames")], icon="Play", color=BLUE,
                   sprite="Circle")
+    home["components"].append({"type": "SlideUI"})
+    more["components"].append({"type": "SlideUI"})
     return fullscreen("Pause", [0, 0, 0, 0.75],
                       [{"type": "PauseUITween", "mg_resume": f"{p}/Panel/Resume", "mg_retry": f"{p}/Panel/Retry",
-                        "mg_sound": f"{p}/Panel/Sound"}],
+                        "mg_sound": f"{p}/Panel/Sound", "script_Panel": f"{p}/Panel", "script_home": f"{p}/Home",
+                        "script_more": f"{p}/More", "mv_Panel": [0, 0], "mv_PanelOut": [0, 800],
+                        "mv_home": [90, 90], "mv_homeOut": [-200, 90], "mv_more": [-90, 90], "mv_moreOut": [200, 90]}],
                       [panel, home, more], active=False)
 
 

@@ -226,9 +226,11 @@ void GameManager::LevelComplete() {
         int percent = mf_timeSetInitial > 0 ? static_cast<int>(mf_remainingTime / mf_timeSetInitial * 100.0f) : 0;
         int screenValue = percent <= 10 ? 4 : percent <= 60 ? 2 : 3;
         int stars = percent <= 10 ? 1 : percent <= 60 ? 2 : 3;
+        mi_starsEarned = stars;
         if (ui) ui->LevelCompleteUI(screenValue);
         StarCheck(stars);
     } else if (mission == e_MissionType::Crash) {
+        mi_starsEarned = 3;
         if (ui) ui->LevelCompleteUI(3);
         Progress::store(engine()).SetInt(StaticVariables::levelStarsKey(StaticVariables::sv_ilevelSelected), 3);
         StarCheck(3);
@@ -399,6 +401,7 @@ RW_COMPONENT(GameManager) {
         .field("currentCarController", &GameManager::currentCarController)
         .field("currentTrailerJoint", &GameManager::currentTrailerJoint)
         .field("cnt", &GameManager::cnt)
+        .field("mi_starsEarned", &GameManager::mi_starsEarned)
         .field("mi_carSelected", &GameManager::mi_carSelected)
         .field("mainCamera", &GameManager::mainCamera)
         .field("Watch_Video_InGame", &GameManager::Watch_Video_InGame)

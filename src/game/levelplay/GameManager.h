@@ -51,6 +51,7 @@ public:
     rw::ConfigurableJoint* currentTrailerJoint = nullptr;
     rw::GameObject* myPlayer = nullptr;
     int cnt = 0;                                ///< ticks of the automatic pop-up close
+    int mi_starsEarned = 0;                     ///< stars of this run (0 until the level is won), for the result screen
     // Declared for the scene; not used by any step.
     int mi_carSelected = 0;
     rw::Transform* mainCamera = nullptr;
