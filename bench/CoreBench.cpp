@@ -29,7 +29,8 @@ static void BM_Pending10kScheduleCalls(benchmark::State& state) {
     Log::setLevel(LogLevel::Error);
     Engine e;
     auto* c = e.createObject("C")->addComponent<BenchSpinner>();
-    for (int i = 0; i < 10000; ++i) c->ScheduleCall("Tick", 1000.0f + static_cast<float>(i));
+    // Far in the future, so that none falls due however many frames the benchmark runs.
+    for (int i = 0; i < 10000; ++i) c->ScheduleCall("Tick", 1.0e9f + static_cast<float>(i) * 1000.0f);
     e.frame(1.0 / 60);
     for (auto _ : state) e.frame(1.0 / 60);  // a frame with 10,000 calls waiting
     state.counters["pending"] = static_cast<double>(e.pendingCallCount());

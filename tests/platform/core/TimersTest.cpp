@@ -177,3 +177,15 @@ TEST(ScheduleCallTest, FloatDelaysFireInTheFrameThatLandsOnThem) {
     e.frame(0.05);
     EXPECT_EQ(c->steps, 1) << "a 1 s wait started at 0.15 s resumes in the frame at 1.15 s";
 }
+
+TEST(ScheduleCallTest, PendingCallsAreCountedUntilTheyFire) {
+    Engine e;
+    auto* c = e.createObject("C")->addComponent<TmCounter>();
+    for (int i = 0; i < 100; ++i) c->ScheduleCall("Hit", 10.0f + static_cast<float>(i));
+    e.frame(0.02);
+    EXPECT_EQ(e.pendingCallCount(), 100u);
+    EXPECT_TRUE(c->IsCallScheduled("Hit"));
+    e.runFor(15.0, 0.05);  // to 15.02 s: the calls due at 10 … 15 s have fired
+    EXPECT_EQ(e.pendingCallCount(), 94u);
+    EXPECT_EQ(c->hits, 6);
+}
