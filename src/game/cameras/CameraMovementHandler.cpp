@@ -1,5 +1,7 @@
 #include "game/cameras/CameraMovementHandler.h"
 
+#include "game/cameras/OrbitTurn.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,15 +40,7 @@ void CameraMovementHandler::onStart() {
     UpLimit = h - TouchLimit.y;
 }
 
-void CameraMovementHandler::ApplyTurn() {
-    rw::Transform& pivot = transform();
-    eulerAngle = pivot.eulerAngles();
-    float pitch = std::clamp(eulerAngle.x - yOffset, yMinLimit, yMaxLimit);
-    eulerAngle.y += xOffset;
-    eulerAngle.x = pitch;
-    eulerAngle.z = 0;
-    pivot.setEulerAngles({pitch, eulerAngle.y, 0});
-}
+void CameraMovementHandler::ApplyTurn() { applyOrbitTurn(transform(), eulerAngle, xOffset, yOffset, yMinLimit, yMaxLimit); }
 
 void CameraMovementHandler::onFrame() {
     if (CameraMode != CAMERA_MODE::FreeHand) return;

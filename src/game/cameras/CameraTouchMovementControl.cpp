@@ -1,5 +1,7 @@
 #include "game/cameras/CameraTouchMovementControl.h"
 
+#include "game/cameras/OrbitTurn.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,16 +34,7 @@ void CameraTouchMovementControl::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void CameraTouchMovementControl::ApplyTurn() {
-    rw::Transform& pivot = transform();
-    eulerAngle = pivot.eulerAngles();
-    // The clamp works on the angle as reported (0–360): a pitch of 350 (−10) clamps to the upper limit.
-    float pitch = std::clamp(eulerAngle.x - yOffset, yMinLimit, yMaxLimit);
-    eulerAngle.y += xOffset;
-    eulerAngle.x = pitch;
-    eulerAngle.z = 0;
-    pivot.setEulerAngles({pitch, eulerAngle.y, 0});
-}
+void CameraTouchMovementControl::ApplyTurn() { applyOrbitTurn(transform(), eulerAngle, xOffset, yOffset, yMinLimit, yMaxLimit); }
 
 void CameraTouchMovementControl::onFrame() {
     // 1. The level-end spin: a steady slow turn once a level is won or lost.
