@@ -126,6 +126,12 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
         return kExitOk;
     }
     Log::setLevel(options.logLevel);
+    if (options.headless && !options.screenshot.empty()) {
+        // Headless draws nothing, so there would be no frame to save.
+        std::cerr << "rampway: --screenshot needs a renderer: leave out --headless (SDL_VIDEODRIVER=offscreen "
+                     "draws without a display)\n";
+        return kExitBadInput;
+    }
 
     EngineConfig config;
     if (!options.assetsDir.empty()) config.assetsDir = options.assetsDir;
