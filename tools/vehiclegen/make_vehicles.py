@@ -107,7 +107,7 @@ def trailer_geometry(car_layout, t):
                 deck=1.05, axles=[-length * 0.12, -length * 0.32])
 
 
-def trailer_visuals(g, t, physics):
+def trailer_visuals(g, t, physics, grip=None):
     """Bed, cargo boxes and drawbar, in the trailer's own space (origin under its centre, on the ground)."""
     L, W, deck = g["length"], g["width"], g["deck"]
     bed = {"name": "Bed", "layer": PLAYER_LAYER, "components": [
@@ -128,7 +128,8 @@ def trailer_visuals(g, t, physics):
             wheels.append({"name": names[i], "layer": PLAYER_LAYER, "position": [r(side), r(g["wheelR"] + 0.5 * 0.3), r(z)],
                            "components": [{"type": "WheelCollider", "radius": g["wheelR"], "mass": 30,
                                            "suspensionDistance": 0.3,
-                                           "suspensionSpring": {"spring": 30000, "damper": 3500, "targetPosition": 0.5}}]})
+                                           "suspensionSpring": {"spring": 30000, "damper": 3500, "targetPosition": 0.5},
+                                           "sidewaysFriction": grip}]})
             models.append(wheel_model(names[i], side, g["wheelR"], g["wheelW"], 6))
         children += [{"name": "Wheels", "layer": PLAYER_LAYER, "children": wheels},
                      {"name": "WheelModels", "layer": PLAYER_LAYER, "children": models}]
@@ -141,10 +142,14 @@ def trailer_visuals(g, t, physics):
     return children
 
 
-def trailer(car_layout, t, physics):
+def trailer(car_layout, t, physics, car_grip=None):
     g = trailer_geometry(car_layout, t)
+    # The trailer's tyres hold on a little better than the truck's, so that in a hard turn the
+    # truck runs wide rather than the trailer swinging it round.
+    grip = dict(car_grip or {"extremumSlip": 0.2, "extremumValue": 1.0, "asymptoteSlip": 0.5, "asymptoteValue": 0.75, "stiffness": 1.0})
+    grip["stiffness"] = r(grip.get("stiffness", 1.0) * 1.3)
     node = {"name": "Trailer", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 0, r(g["centre_z"])],
-            "children": trailer_visuals(g, t, physics)}
+            "children": trailer_visuals(g, t, physics, grip)}
     if physics:
         anchor_z = g["hitch_z"] - g["centre_z"]
         node["components"] = [
@@ -225,7 +230,7 @@ def player_car(entry):
                                              "spatialBlend": 0.6, "minDistance": 12, "maxDistance": 250}]}]},
     ]
     if entry.get("trailer"):
-        children.append(trailer(lay, entry["trailer"], True))
+        children.append(trailer(lay, entry["trailer"], True, wheels_cfg.get("sidewaysFriction")))
     return {"name": f"PlayerCar_{n}", "tag": "Player", "layer": PLAYER_LAYER, "components": components, "children": children}
 
 

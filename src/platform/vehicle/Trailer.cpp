@@ -14,13 +14,15 @@ RW_COMPONENT(Trailer) {
     r.field("towedBy", &Trailer::towedBy)
         .field("wheels", &Trailer::wheels)
         .field("wheelModels", &Trailer::wheelModels)
-        .field("brakeTorque", &Trailer::brakeTorque);
+        .field("brakeTorque", &Trailer::brakeTorque)
+        .field("swayDamping", &Trailer::swayDamping);
 }
 
 void Trailer::onCreate() {
     if (!towedBy && gameObject().parent()) towedBy = gameObject().parent()->getComponentInParent<VehicleController>();
+    m_body = getComponent<Rigidbody>();
     if (wheels.empty()) {
-        Rigidbody* own = getComponent<Rigidbody>();
+        Rigidbody* own = m_body;
         gameObject().getComponentsInChildren<WheelCollider>(wheels, true);
         wheels.erase(std::remove_if(wheels.begin(), wheels.end(),
                                     [own](WheelCollider* w) { return w->gameObject().getComponentInParent<Rigidbody>() != own; }),
@@ -34,6 +36,13 @@ void Trailer::onPhysicsStep() {
         const VehicleController& car = *towedBy;
         brake = std::max(car.appliedBrake(), car.handbrakeAmount()) * brakeTorque;
         if (car.isHolding()) brake = brakeTorque * 20.0f;
+    }
+    if (towedBy && towedBy->body() && m_body && swayDamping > 0) {
+        Rigidbody& car = *towedBy->body();
+        Vector3 up = car.rotation() * Vector3::up();
+        float relative = Vector3::dot(m_body->angularVelocity() - car.angularVelocity(), up);
+        m_body->AddTorque(-up * (relative * swayDamping));
+        car.AddTorque(up * (relative * swayDamping));
     }
     for (WheelCollider* w : wheels) {
         if (!w) continue;

@@ -57,6 +57,7 @@ RW_COMPONENT(VehicleController) {
         .field("absLimit", &VehicleController::absLimit)
         .field("stabilityControl", &VehicleController::stabilityControl)
         .field("stabilityStrength", &VehicleController::stabilityStrength)
+        .field("rearGripBias", &VehicleController::rearGripBias)
         .field("downforce", &VehicleController::downforce)
         .field("antiRollStiffness", &VehicleController::antiRollStiffness)
         .field("airLeveling", &VehicleController::airLeveling)
@@ -105,8 +106,14 @@ void VehicleController::onCreate() {
         if (nf && nr) m_wheelbase = std::max(0.5f, front / nf - rear / nr);
     }
     m_rearGrip.resize(wheels.size());
-    for (size_t i = 0; i < wheels.size(); ++i) m_rearGrip[i] = wheels[i]->sidewaysFriction.stiffness;
+    // A little more grip at the back than at the front: the car runs wide before it spins.
+    for (size_t i = 0; i < wheels.size(); ++i)
+        m_rearGrip[i] = wheels[i]->sidewaysFriction.stiffness * (isFront(i) ? 1.0f : std::max(rearGripBias, 0.1f));
     m_rpm = idleRpm;
+    // The sideways acceleration the tyres can hold, m/s² (for the stability control).
+    float grip = 0;
+    for (WheelCollider* w : wheels) grip += w->sidewaysFriction.extremumValue * w->sidewaysFriction.stiffness;
+    m_gripAcceleration = wheels.empty() ? 9.81f : 9.81f * grip / static_cast<float>(wheels.size());
     // How far the body reaches from its centre of mass (for turning it over clear of the ground).
     std::vector<BoxCollider*> boxes;
     gameObject().getComponents(boxes);
@@ -347,8 +354,12 @@ void VehicleController::onPhysicsStep() {
     const float perWheel = driven ? total / static_cast<float>(driven) : 0.0f;
 
     // Steering: less lock at speed.
-    float speedShare = clamp01(absSpeed * 3.6f / std::max(highSpeedSteerSpeed, 1.0f));
-    m_steerAngle = m_steer * lerpf(maxSteerAngle, highSpeedSteerAngle, speedShare);
+    // The lock falls off quickly with speed (the same lock turns the car ever more sharply), to
+    // highSpeedSteerAngle at highSpeedSteerSpeed and on towards two thirds of it beyond.
+    float share = absSpeed * 3.6f / std::max(highSpeedSteerSpeed, 1.0f);
+    float lock = share < 1 ? highSpeedSteerAngle + (maxSteerAngle - highSpeedSteerAngle) * (1 - share) * (1 - share)
+                           : highSpeedSteerAngle * std::max(0.66f, 1.0f / share);
+    m_steerAngle = m_steer * lock;
 
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelCollider& w = *wheels[i];
@@ -360,7 +371,10 @@ void VehicleController::onPhysicsStep() {
         const float grip = w.forwardFriction.extremumValue * w.forwardFriction.stiffness * std::max(w.radius, 0.05f);
         float motor = isDriven(i) ? perWheel : 0.0f;
         if (tractionControl && onGround && motor != 0) {
-            float most = tractionLimit * grip * hit.force;
+            // Within the grip that cornering leaves over (the tyre's grip is shared both ways).
+            const WheelFrictionCurve& side = w.sidewaysFriction;
+            float cornering = clamp01(std::fabs(hit.sidewaysSlip) / std::max(side.extremumSlip, 0.01f));
+            float most = tractionLimit * grip * hit.force * std::sqrt(std::max(0.0f, 1.0f - cornering * cornering * 0.75f));
             motor = std::clamp(motor, -most, most);
         }
         w.motorTorque = motor;
@@ -409,11 +423,14 @@ void VehicleController::onPhysicsStep() {
             if (r.isGrounded()) rb.AddForceAtPosition(up * force, pr);
         }
 
-        // Stability: damp a yaw rate well beyond what the steering asks for.
-        if (stabilityControl && absSpeed > 3.0f && !hold) {
+        // Stability: damp a yaw rate well beyond what the steering asks for (and the grip allows).
+        if (stabilityControl && absSpeed > 3.0f && !hold && m_handbrake < 0.1f) {  // the handbrake is for sliding
             Vector3 w = rb.angularVelocity();
             float yaw = Vector3::dot(w, up);
+            // What the steering asks for, but no more than the tyres' grip can give at this speed.
             float wanted = m_forwardSpeed * std::tan(m_steerAngle * kDeg2Rad) / m_wheelbase;
+            float most = m_gripAcceleration / std::max(absSpeed, 1.0f);
+            wanted = std::clamp(wanted, -most, most);
             float excess = yaw - wanted;
             const float deadBand = 0.12f;
             if (std::fabs(excess) > deadBand) {

@@ -102,7 +102,8 @@ public:
     // ---- steering and pedals -------------------------------------------------------------------------
     /// Steer angle at full lock when standing, degrees. Default 34.
     float maxSteerAngle = 34;
-    /// Steer angle at full lock at highSpeedSteerSpeed and above, degrees. Default 8.
+    /// Steer angle at full lock at highSpeedSteerSpeed, degrees (falling from maxSteerAngle as the
+    /// square of the speed's share, and beyond it towards two thirds of this). Default 8.
     float highSpeedSteerAngle = 8;
     /// km/h. Default 120.
     float highSpeedSteerSpeed = 120;
@@ -123,7 +124,10 @@ public:
     /// (above 2 m/s; the handbrake is not limited). Default true, 0.95.
     bool antiLockBrakes = true;
     float absLimit = 0.95f;
-    /// Damps a yaw rate beyond the one the steering asks for. Default true.
+    /// Sideways grip of the rear tyres against the front ones (above 1: the car runs wide rather
+    /// than spinning). Default 1.2.
+    float rearGripBias = 1.2f;
+    /// Damps a yaw rate beyond the one the steering asks for (and the grip allows). Default true.
     bool stabilityControl = true;
     /// Angular acceleration per radian per second of excess yaw rate, 1/s. Default 3.
     float stabilityStrength = 3;
@@ -205,6 +209,7 @@ private:
     DriverInput m_touch, m_raw;
     size_t m_frontCount = 2;
     float m_wheelbase = 2.6f;
+    float m_gripAcceleration = 9.81f;
     std::vector<float> m_rearGrip;  // sideways stiffness as built, per wheel
 
     float m_throttle = 0, m_brake = 0, m_steer = 0, m_handbrake = 0, m_appliedBrake = 0;
