@@ -71,9 +71,9 @@ void fadeEdges(Buffer& b, int channels, double inSeconds, double outSeconds) {
     for (size_t i = 0; i < out; ++i)
         for (size_t c = 0; c < ch; ++c) b[(frames - 1 - i) * ch + c] *= static_cast<float>(i) / static_cast<float>(out);
 }
-Buffer noteOf(void (*voice)(Buffer&, const NoteSpec&, const Tone&), float midi, double seconds, float velocity,
+Buffer noteOf(void (*voice)(Buffer&, const NoteParams&, const Tone&), float midi, double seconds, float velocity,
               const Tone& tone, uint32_t seed = 1) {
-    NoteSpec n;
+    NoteParams n;
     n.sampleRate = kRate;
     n.frequency = midiToHz(midi);
     n.velocity = velocity;
@@ -84,7 +84,7 @@ Buffer noteOf(void (*voice)(Buffer&, const NoteSpec&, const Tone&), float midi, 
     return b;
 }
 Buffer bellOf(float midi, float velocity, float ratio, float decay) {
-    NoteSpec n;
+    NoteParams n;
     n.sampleRate = kRate;
     n.frequency = midiToHz(midi);
     n.velocity = velocity;
@@ -93,8 +93,8 @@ Buffer bellOf(float midi, float velocity, float ratio, float decay) {
     instrument::bell(b, n, ratio, decay);
     return b;
 }
-Buffer drumOf(void (*voice)(Buffer&, const NoteSpec&), float velocity, float frequency = 100.0f, uint32_t seed = 7) {
-    NoteSpec n;
+Buffer drumOf(void (*voice)(Buffer&, const NoteParams&), float velocity, float frequency = 100.0f, uint32_t seed = 7) {
+    NoteParams n;
     n.sampleRate = kRate;
     n.frequency = frequency;
     n.velocity = velocity;
@@ -132,11 +132,11 @@ void playMelody(StepSequencer& seq, int track, int firstStep, std::span<const Me
 
 Tone tone(float cutoff, float resonance, float detune, float release) { return Tone{cutoff, resonance, detune, release}; }
 
-StepSequencer::Voice voiceOf(void (*voice)(Buffer&, const NoteSpec&, const Tone&), Tone t) {
-    return [voice, t](Buffer& out, const NoteSpec& n) { voice(out, n, t); };
+StepSequencer::Voice voiceOf(void (*voice)(Buffer&, const NoteParams&, const Tone&), Tone t) {
+    return [voice, t](Buffer& out, const NoteParams& n) { voice(out, n, t); };
 }
-StepSequencer::Voice drumVoice(void (*voice)(Buffer&, const NoteSpec&)) {
-    return [voice](Buffer& out, const NoteSpec& n) { voice(out, n); };
+StepSequencer::Voice drumVoice(void (*voice)(Buffer&, const NoteParams&)) {
+    return [voice](Buffer& out, const NoteParams& n) { voice(out, n); };
 }
 
 // The steps of one 4/4 bar at sixteenth notes.
@@ -165,7 +165,7 @@ void menuMusic(Buffer& out) {
     int bass = seq.addTrack(voiceOf(instrument::bass, tone(900, 1.1f, 0, 0.08f)), 0.55f);
     int pad = seq.addTrack(voiceOf(instrument::pad, tone(1500, 0.8f, 9, 0.7f)), 0.30f, 0.0f, 0.2f);
     int keys = seq.addTrack(
-        [](Buffer& b, const NoteSpec& n) { instrument::bell(b, n, 1.0f, 1.0f); }, 0.20f, -0.35f, 0.4f);
+        [](Buffer& b, const NoteParams& n) { instrument::bell(b, n, 1.0f, 1.0f); }, 0.20f, -0.35f, 0.4f);
     int pluck = seq.addTrack(voiceOf(instrument::pluck, tone(1400, 1.6f, 6, 0.1f)), 0.16f, 0.4f, 0.6f);
     int lead = seq.addTrack(voiceOf(instrument::lead, tone(2600, 0.9f, 5, 0.25f)), 0.30f, -0.1f, 0.55f);
 

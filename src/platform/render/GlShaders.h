@@ -110,8 +110,8 @@ void main() {
         vec3 amb = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
         vec3 H = normalize(L + V);
         float shin = exp2(uGloss * 10.0 + 1.0);
-        float spec = pow(max(dot(N, H), 0.0), shin) * ndl * (0.25 + uGloss);
-        col = base.rgb * (amb + uLightColor * (ndl * sh)) + uSpecColor.rgb * uLightColor * (spec * sh);
+        float specular = pow(max(dot(N, H), 0.0), shin) * ndl * (0.25 + uGloss);
+        col = base.rgb * (amb + uLightColor * (ndl * sh)) + uSpecColor.rgb * uLightColor * (specular * sh);
         float fres = pow(1.0 - max(dot(N, V), 0.0), 4.0);
         vec3 env = skyColor(reflect(-V, N));
         col = mix(col, env * (0.55 + 0.45 * sh), clamp(uReflect * (0.12 + 0.88 * fres), 0.0, 1.0));

@@ -179,12 +179,12 @@ constexpr std::string_view kBuiltIns[] = {
     "Headlight", "Taillight", "Tyre",     "Rim",       "Particle",   "ParticleAdditive", "Sky_Sunny", "Sky_Sunny2",
     "Sky_Rainy", "Sky_Night", "Sky_Dusk", "Sky_Dawn",  "Sky_Overcast", "Sky_Desert", "LightPool", "Foliage", "Bark", "Facade"};
 
-MaterialPtr lit(std::string_view name, std::string tex, Color c, float spec, float gloss, float reflect = 0) {
+MaterialPtr lit(std::string_view name, std::string tex, Color c, float specular, float gloss, float reflect = 0) {
     auto m = std::make_shared<Material>();
     m->name = std::string(name);
     m->mainTexture = std::move(tex);
     m->color = c;
-    m->specColor = {spec, spec, spec, 1};
+    m->specColor = {specular, specular, specular, 1};
     m->glossiness = gloss;
     m->reflectivity = reflect;
     return m;

@@ -5,7 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/ui/DevInspector.h"
+#include "platform/ui/SceneBrowser.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiSystem.h"
@@ -196,7 +196,7 @@ bool UiRenderer::draw(const UiDrawList& list, float screenW, float screenH) {
 UiOverlay::UiOverlay(Engine& engine, RenderSystem& renderer)
     : m_engine(engine), m_renderSystem(&renderer), m_renderer(std::make_unique<UiRenderer>()) {
     m_overlayId = renderer.addOverlay(100, [this](int w, int h) { draw(w, h); });
-    m_inspector = std::make_unique<DevInspector>(engine);
+    m_inspector = std::make_unique<SceneBrowser>(engine);
 }
 
 void UiOverlay::shutDown(bool rendererAlive) {

@@ -11,7 +11,7 @@
 
 namespace rw {
 
-class DevInspector;
+class SceneBrowser;
 class Engine;
 class RenderSystem;
 class UiSystem;
@@ -52,7 +52,7 @@ public:
     /// may be asked of it.
     void shutDown(bool rendererAlive);
     ~UiOverlay();
-    DevInspector* inspector() { return m_inspector.get(); }
+    SceneBrowser* inspector() { return m_inspector.get(); }
 
 private:
     void draw(int widthPx, int heightPx);
@@ -60,7 +60,7 @@ private:
     RenderSystem* m_renderSystem;
     int m_overlayId = 0;
     std::unique_ptr<UiRenderer> m_renderer;
-    std::unique_ptr<DevInspector> m_inspector;
+    std::unique_ptr<SceneBrowser> m_inspector;
     UiDrawList m_list;
 };
 

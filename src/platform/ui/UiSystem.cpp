@@ -5,7 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/DevInspector.h"
+#include "platform/ui/SceneBrowser.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -366,10 +366,10 @@ void UiSystem::connectRenderer() {
 }
 
 void UiSystem::toggleInspector() {
-    if (DevInspector* d = inspector()) d->toggle();
+    if (SceneBrowser* d = inspector()) d->toggle();
 }
 
-DevInspector* UiSystem::inspector() { return m_overlay ? m_overlay->inspector() : nullptr; }
+SceneBrowser* UiSystem::inspector() { return m_overlay ? m_overlay->inspector() : nullptr; }
 
 // ---- drawing -----------------------------------------------------------------------------------
 

@@ -33,7 +33,7 @@ class GameObject;
 class Graphic;
 class SwipeCarousel;
 class UiOverlay;
-class DevInspector;
+class SceneBrowser;
 
 /// A box of the immediate-mode overlay: a rectangle in pixels from the top-left corner of the
 /// screen (x right, y down) with a centred text.
@@ -118,7 +118,7 @@ public:
     /// Shows or hides the developer inspector (F1 does this too).
     void toggleInspector();
     /// The F1 developer inspector (with a renderer only); nullptr headless.
-    DevInspector* inspector();
+    SceneBrowser* inspector();
 
 private:
     struct Pointer {

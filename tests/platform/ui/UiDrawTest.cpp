@@ -10,7 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/DevInspector.h"
+#include "platform/ui/SceneBrowser.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/RectTransform.h"

@@ -43,7 +43,7 @@ void fadeTail(std::vector<float>& out, float sampleRate) {
     for (size_t i = 0; i < n; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
 }
 
-void hat(std::vector<float>& out, const NoteSpec& n, float decaySeconds, float lengthSeconds) {
+void hat(std::vector<float>& out, const NoteParams& n, float decaySeconds, float lengthSeconds) {
     out.assign(framesFor(n.sampleRate, lengthSeconds), 0.0f);
     Metal metal(n.sampleRate);
     Noise noise(n.seed);
@@ -70,7 +70,7 @@ void normalize(std::vector<float>& samples, float peak) {
 
 namespace instrument {
 
-void kick(std::vector<float>& out, const NoteSpec& n) {
+void kick(std::vector<float>& out, const NoteParams& n) {
     out.assign(framesFor(n.sampleRate, 0.5f), 0.0f);
     Noise noise(n.seed);
     OnePole clickTone(n.sampleRate, 3000.0f);
@@ -87,7 +87,7 @@ void kick(std::vector<float>& out, const NoteSpec& n) {
     fadeTail(out, n.sampleRate);
 }
 
-void snare(std::vector<float>& out, const NoteSpec& n) {
+void snare(std::vector<float>& out, const NoteParams& n) {
     out.assign(framesFor(n.sampleRate, 0.3f), 0.0f);
     Noise noise(n.seed);
     Filter high(n.sampleRate, FilterMode::HighPass);
@@ -105,7 +105,7 @@ void snare(std::vector<float>& out, const NoteSpec& n) {
     fadeTail(out, n.sampleRate);
 }
 
-void clap(std::vector<float>& out, const NoteSpec& n) {
+void clap(std::vector<float>& out, const NoteParams& n) {
     out.assign(framesFor(n.sampleRate, 0.35f), 0.0f);
     Noise noise(n.seed);
     Filter band(n.sampleRate, FilterMode::BandPass);
@@ -123,10 +123,10 @@ void clap(std::vector<float>& out, const NoteSpec& n) {
     fadeTail(out, n.sampleRate);
 }
 
-void closedHat(std::vector<float>& out, const NoteSpec& n) { hat(out, n, 0.07f, 0.09f); }
-void openHat(std::vector<float>& out, const NoteSpec& n) { hat(out, n, 0.42f, 0.45f); }
+void closedHat(std::vector<float>& out, const NoteParams& n) { hat(out, n, 0.07f, 0.09f); }
+void openHat(std::vector<float>& out, const NoteParams& n) { hat(out, n, 0.42f, 0.45f); }
 
-void crashCymbal(std::vector<float>& out, const NoteSpec& n) {
+void crashCymbal(std::vector<float>& out, const NoteParams& n) {
     out.assign(framesFor(n.sampleRate, 2.2f), 0.0f);
     Metal metal(n.sampleRate);
     Noise noise(n.seed);
@@ -144,7 +144,7 @@ void crashCymbal(std::vector<float>& out, const NoteSpec& n) {
     fadeTail(out, n.sampleRate);
 }
 
-void tom(std::vector<float>& out, const NoteSpec& n) {
+void tom(std::vector<float>& out, const NoteParams& n) {
     out.assign(framesFor(n.sampleRate, 0.45f), 0.0f);
     Noise noise(n.seed);
     OnePole thump(n.sampleRate, 1500.0f);
@@ -161,7 +161,7 @@ void tom(std::vector<float>& out, const NoteSpec& n) {
     fadeTail(out, n.sampleRate);
 }
 
-void bass(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
+void bass(std::vector<float>& out, const NoteParams& n, const Tone& tone) {
     size_t gate = static_cast<size_t>(n.gateFrames);
     out.assign(gate + framesFor(n.sampleRate, tone.release + 0.05f), 0.0f);
     Oscillator saw(n.sampleRate), sub(n.sampleRate);
@@ -185,7 +185,7 @@ void bass(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
     fadeTail(out, n.sampleRate);
 }
 
-void pad(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
+void pad(std::vector<float>& out, const NoteParams& n, const Tone& tone) {
     size_t gate = static_cast<size_t>(n.gateFrames);
     out.assign(gate + framesFor(n.sampleRate, tone.release * 1.2f + 0.05f), 0.0f);
     // Two saws detuned apart, beating slowly, and a soft triangle an octave down for body.
@@ -210,7 +210,7 @@ void pad(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
     fadeTail(out, n.sampleRate);
 }
 
-void pluck(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
+void pluck(std::vector<float>& out, const NoteParams& n, const Tone& tone) {
     size_t gate = static_cast<size_t>(n.gateFrames);
     out.assign(gate + framesFor(n.sampleRate, tone.release + 0.02f), 0.0f);
     Oscillator pulse(n.sampleRate), saw(n.sampleRate);
@@ -236,7 +236,7 @@ void pluck(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
     fadeTail(out, n.sampleRate);
 }
 
-void lead(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
+void lead(std::vector<float>& out, const NoteParams& n, const Tone& tone) {
     size_t gate = static_cast<size_t>(n.gateFrames);
     out.assign(gate + framesFor(n.sampleRate, tone.release + 0.05f), 0.0f);
     Oscillator tri(n.sampleRate), saw(n.sampleRate);
@@ -266,7 +266,7 @@ void lead(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
     fadeTail(out, n.sampleRate);
 }
 
-void bell(std::vector<float>& out, const NoteSpec& n, float ratio, float decaySeconds) {
+void bell(std::vector<float>& out, const NoteParams& n, float ratio, float decaySeconds) {
     size_t gate = static_cast<size_t>(n.gateFrames);
     out.assign(std::max(gate, framesFor(n.sampleRate, decaySeconds)), 0.0f);
     float dt = 1.0f / n.sampleRate;
@@ -287,7 +287,7 @@ void bell(std::vector<float>& out, const NoteSpec& n, float ratio, float decaySe
     fadeTail(out, n.sampleRate);
 }
 
-void brass(std::vector<float>& out, const NoteSpec& n, const Tone& tone) {
+void brass(std::vector<float>& out, const NoteParams& n, const Tone& tone) {
     size_t gate = static_cast<size_t>(n.gateFrames);
     out.assign(gate + framesFor(n.sampleRate, tone.release + 0.05f), 0.0f);
     Oscillator a(n.sampleRate), b(n.sampleRate), lfo(n.sampleRate);

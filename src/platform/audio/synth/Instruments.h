@@ -10,7 +10,7 @@
 namespace rw::synth {
 
 /// One note to render.
-struct NoteSpec {
+struct NoteParams {
     float sampleRate = 44100.0f;
     /// Pitch in hertz (drums use it as a tuning reference).
     float frequency = 440.0f;
@@ -35,27 +35,27 @@ struct Tone {
 };
 
 namespace instrument {
-void kick(std::vector<float>& out, const NoteSpec& note);
-void snare(std::vector<float>& out, const NoteSpec& note);
-void clap(std::vector<float>& out, const NoteSpec& note);
-void closedHat(std::vector<float>& out, const NoteSpec& note);
-void openHat(std::vector<float>& out, const NoteSpec& note);
-void crashCymbal(std::vector<float>& out, const NoteSpec& note);
+void kick(std::vector<float>& out, const NoteParams& note);
+void snare(std::vector<float>& out, const NoteParams& note);
+void clap(std::vector<float>& out, const NoteParams& note);
+void closedHat(std::vector<float>& out, const NoteParams& note);
+void openHat(std::vector<float>& out, const NoteParams& note);
+void crashCymbal(std::vector<float>& out, const NoteParams& note);
 /// A low tom; its pitch follows the note's frequency (fills).
-void tom(std::vector<float>& out, const NoteSpec& note);
+void tom(std::vector<float>& out, const NoteParams& note);
 
 /// Saw plus a sub-octave square through a plucked low-pass.
-void bass(std::vector<float>& out, const NoteSpec& note, const Tone& tone);
+void bass(std::vector<float>& out, const NoteParams& note, const Tone& tone);
 /// Two detuned saws and a sub-octave triangle through a soft low-pass, slow attack, long release.
-void pad(std::vector<float>& out, const NoteSpec& note, const Tone& tone);
+void pad(std::vector<float>& out, const NoteParams& note, const Tone& tone);
 /// A short bright pulse pluck for arpeggios.
-void pluck(std::vector<float>& out, const NoteSpec& note, const Tone& tone);
+void pluck(std::vector<float>& out, const NoteParams& note, const Tone& tone);
 /// A smooth singing lead with delayed vibrato.
-void lead(std::vector<float>& out, const NoteSpec& note, const Tone& tone);
+void lead(std::vector<float>& out, const NoteParams& note, const Tone& tone);
 /// A two-operator FM bell; `ratio` 3.5 rings like a glass chime, 1.0 or 2.0 like an electric piano.
-void bell(std::vector<float>& out, const NoteSpec& note, float ratio, float decaySeconds);
+void bell(std::vector<float>& out, const NoteParams& note, float ratio, float decaySeconds);
 /// Brassy detuned saws whose filter opens during the attack.
-void brass(std::vector<float>& out, const NoteSpec& note, const Tone& tone);
+void brass(std::vector<float>& out, const NoteParams& note, const Tone& tone);
 }  // namespace instrument
 
 /// Soft saturation that keeps peaks below 1 without the hard edge of clipping (tanh-like).

@@ -69,20 +69,20 @@ void StepSequencer::setEcho(float steps, float feedback, float level) {
 const std::vector<float>& StepSequencer::rendered(const Event& e) {
     auto it = m_cache.find(e.key);
     if (it != m_cache.end()) return it->second;
-    NoteSpec spec;
-    spec.sampleRate = static_cast<float>(m_sampleRate);
-    spec.velocity = e.velocity;
-    spec.gateFrames = e.gateFrames;
+    NoteParams note;
+    note.sampleRate = static_cast<float>(m_sampleRate);
+    note.velocity = e.velocity;
+    note.gateFrames = e.gateFrames;
     // The seed follows the note, so equal notes sound equal and the render is repeatable.
-    spec.seed = static_cast<uint32_t>(std::get<0>(e.key) * 7919 + std::get<1>(e.key) * 31 + std::get<2>(e.key)) | 1u;
+    note.seed = static_cast<uint32_t>(std::get<0>(e.key) * 7919 + std::get<1>(e.key) * 31 + std::get<2>(e.key)) | 1u;
     std::vector<float> samples, voice;
     for (int v = 0; v < e.voices; ++v) {
-        spec.frequency = e.frequencies[static_cast<size_t>(v)];
-        m_tracks[static_cast<size_t>(e.track)].voice(v == 0 ? samples : voice, spec);
+        note.frequency = e.frequencies[static_cast<size_t>(v)];
+        m_tracks[static_cast<size_t>(e.track)].voice(v == 0 ? samples : voice, note);
         if (v == 0) continue;
         if (voice.size() > samples.size()) samples.resize(voice.size(), 0.0f);
         for (size_t i = 0; i < voice.size(); ++i) samples[i] += voice[i];
-        ++spec.seed;
+        ++note.seed;
     }
     return m_cache.emplace(e.key, std::move(samples)).first->second;
 }

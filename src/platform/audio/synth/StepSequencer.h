@@ -21,7 +21,7 @@ namespace rw::synth {
 class StepSequencer {
 public:
     /// Renders one note of a track into a mono buffer (gate, then its release tail).
-    using Voice = std::function<void(std::vector<float>& out, const NoteSpec& note)>;
+    using Voice = std::function<void(std::vector<float>& out, const NoteParams& note)>;
 
     StepSequencer(int sampleRate, float bpm, int stepsPerBeat = 4);
 

@@ -1,4 +1,4 @@
-#include "platform/ui/DevInspector.h"
+#include "platform/ui/SceneBrowser.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -29,7 +29,7 @@ private:
 
 }  // namespace
 
-struct DevInspector::Impl {
+struct SceneBrowser::Impl {
     Engine& engine;
     ImGuiContext* context = nullptr;
     bool backendsReady = false;
@@ -190,10 +190,10 @@ struct DevInspector::Impl {
     }
 };
 
-DevInspector::DevInspector(Engine& engine) : m_impl(std::make_unique<Impl>(engine)) {}
-DevInspector::~DevInspector() = default;
+SceneBrowser::SceneBrowser(Engine& engine) : m_impl(std::make_unique<Impl>(engine)) {}
+SceneBrowser::~SceneBrowser() = default;
 
-void DevInspector::draw(int, int) {
+void SceneBrowser::draw(int, int) {
     m_impl->visible = m_visible;
     m_impl->draw();
 }

@@ -10,12 +10,12 @@ namespace rw {
 class Engine;
 class GameObject;
 
-class DevInspector {
+class SceneBrowser {
 public:
-    explicit DevInspector(Engine& engine);
-    ~DevInspector();
-    DevInspector(const DevInspector&) = delete;
-    DevInspector& operator=(const DevInspector&) = delete;
+    explicit SceneBrowser(Engine& engine);
+    ~SceneBrowser();
+    SceneBrowser(const SceneBrowser&) = delete;
+    SceneBrowser& operator=(const SceneBrowser&) = delete;
 
     void toggle() { m_visible = !m_visible; }
     bool visible() const { return m_visible; }
