@@ -97,7 +97,7 @@ TEST(Synth, TheStepSequencerLoopsExactlyAndWrapsTailsToTheStart) {
     EXPECT_EQ(seq.framesPerStep(), 5513);
     int renders = 0;
     int track = seq.addTrack(
-        [&renders](std::vector<float>& out, const NoteSpec& n) {
+        [&renders](std::vector<float>& out, const NoteParams& n) {
             ++renders;
             out.assign(static_cast<size_t>(n.gateFrames) * 3, 0.5f);  // rings three times its gate
         },
@@ -119,7 +119,7 @@ TEST(Synth, TheStepSequencerLoopsExactlyAndWrapsTailsToTheStart) {
 TEST(Synth, SwingDelaysTheOffbeatSteps) {
     StepSequencer seq(44100, 120.0f);
     seq.setSwing(0.25f);
-    int track = seq.addTrack([](std::vector<float>& out, const NoteSpec&) { out.assign(10, 1.0f); }, 1.0f);
+    int track = seq.addTrack([](std::vector<float>& out, const NoteParams&) { out.assign(10, 1.0f); }, 1.0f);
     seq.hits(track, 0, "xx");
     std::vector<float> out;
     seq.renderLoop(4, out);
@@ -131,12 +131,12 @@ TEST(Synth, SwingDelaysTheOffbeatSteps) {
 }
 
 TEST(Synth, VoicesEndInSilenceAndStayWithinFullScale) {
-    NoteSpec n;
+    NoteParams n;
     n.frequency = 220.0f;
     n.gateFrames = 4410;
     Tone tone;
-    using Pitched = void (*)(std::vector<float>&, const NoteSpec&, const Tone&);
-    using Drum = void (*)(std::vector<float>&, const NoteSpec&);
+    using Pitched = void (*)(std::vector<float>&, const NoteParams&, const Tone&);
+    using Drum = void (*)(std::vector<float>&, const NoteParams&);
     for (Pitched v : {Pitched(instrument::bass), Pitched(instrument::pad), Pitched(instrument::pluck),
                       Pitched(instrument::lead), Pitched(instrument::brass)}) {
         std::vector<float> s;
