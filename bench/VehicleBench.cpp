@@ -31,7 +31,8 @@ Fleet makeFleet(int count) {
     for (int i = 0; i < count; ++i) {
         int number = i % 15 + 1;
         Vector3 at{static_cast<float>(i % 4) * 60.0f - 90, 0.3f, static_cast<float>(i / 4) * 60.0f - 90};
-        GameObject* car = f.engine->resources().instantiate("PlayerCar_" + std::to_string(number), at, Quaternion{});
+        GameObject* car =
+            f.engine->resources().instantiate("PlayerCar_" + std::to_string(number), at, Quaternion{});
         auto* c = car ? car->getComponent<VehicleController>() : nullptr;
         if (!c) continue;
         c->playerInput = false;

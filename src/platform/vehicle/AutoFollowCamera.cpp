@@ -16,7 +16,9 @@ RW_COMPONENT(AutoFollowCamera) {
 }
 
 namespace {
-float signedDegrees(float a) { return a > 180 ? a - 360 : a; }
+float signedDegrees(float a) {
+    return a > 180 ? a - 360 : a;
+}
 }  // namespace
 
 float AutoFollowCamera::headingOf(bool& ok) const {
@@ -50,7 +52,8 @@ void AutoFollowCamera::follow(float dt) {
     Vector3 e = pivot->eulerAngles();
     float yaw = e.y;
     // Turn with the car's own yaw rate, then close the gap smoothly: no lag in a steady turn.
-    if (auto* body = rig->targetCar()->getComponent<Rigidbody>()) yaw += body->angularVelocity().y * kRad2Deg * dt;
+    if (auto* body = rig->targetCar()->getComponent<Rigidbody>())
+        yaw += body->angularVelocity().y * kRad2Deg * dt;
     float blend = 1.0f - std::exp(-std::max(turnSharpness, 0.0f) * dt);
     yaw += deltaAngle(yaw, goal) * blend;
     float p = pitch >= 0 ? pitch : signedDegrees(e.x);

@@ -31,8 +31,10 @@ RW_COMPONENT(CarCameraRig) {
 
 void CarCameraRig::onCreate() {
     if (!pivot) {
-        if (Transform* named = transform().find("Pivot")) pivot = named;
-        else if (transform().childCount() > 0) pivot = transform().getChild(0);
+        if (Transform* named = transform().find("Pivot"))
+            pivot = named;
+        else if (transform().childCount() > 0)
+            pivot = transform().getChild(0);
     }
     m_distance = distance;
 }
@@ -74,7 +76,8 @@ void CarCameraRig::measureCar(GameObject& car) {
     if (hi.x < lo.x) return;
     float length = hi.z - lo.z, tall = hi.y - std::max(lo.y, 0.0f);
     m_scaleDistance = std::pow(std::max(1.0f, length / std::max(referenceLength, 0.1f)), 0.7f);
-    m_scaleHeight = std::max(m_scaleDistance * 0.8f, std::max(1.0f, tall / std::max(referenceHeight, 0.1f)) * 0.85f);
+    m_scaleHeight =
+        std::max(m_scaleDistance * 0.8f, std::max(1.0f, tall / std::max(referenceHeight, 0.1f)) * 0.85f);
     m_scaleHeight = std::max(m_scaleHeight, 1.0f);
 }
 
@@ -85,8 +88,10 @@ void CarCameraRig::onLateFrame() {
     m_snapNext = false;
     follow(dt, snap);
     if (auto* automatic = getComponent<AutoFollowCamera>(); automatic && automatic->isActiveAndEnabled()) {
-        if (snap) automatic->snapBehind();
-        else automatic->follow(dt);
+        if (snap)
+            automatic->snapBehind();
+        else
+            automatic->follow(dt);
     }
     placeCamera(dt, snap);
 }
@@ -116,10 +121,13 @@ void CarCameraRig::placeCamera(float dt, bool snap) {
     RaycastHit hit;
     auto& physics = engine().system<PhysicsWorld>();
     uint32_t mask = ~static_cast<uint32_t>(ignoreLayers);
-    if (want > 0 && physics.sphereCast(Ray{origin, back}, std::max(cameraRadius, 0.01f), want, hit, mask, false))
+    if (want > 0 &&
+        physics.sphereCast(Ray{origin, back}, std::max(cameraRadius, 0.01f), want, hit, mask, false))
         allowed = std::clamp(hit.distance - 0.05f, std::min(minDistance, want), want);
-    if (snap || allowed < m_distance) m_distance = allowed;  // pulled in at once, never through the wall
-    else m_distance = std::min(allowed, m_distance + recoverSpeed * dt);
+    if (snap || allowed < m_distance)
+        m_distance = allowed;  // pulled in at once, never through the wall
+    else
+        m_distance = std::min(allowed, m_distance + recoverSpeed * dt);
     camera->setLocalPosition({0, 0, -m_distance});
 }
 

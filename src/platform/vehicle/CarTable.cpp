@@ -52,7 +52,8 @@ std::vector<int> CarTable::numbers(Engine& engine) {
     const DataValue* data = table(engine, error);
     if (!data) return out;
     for (const DataValue& car : data->find("cars")->items())
-        if (const DataValue* n = car.find("number"); n && n->isInt()) out.push_back(static_cast<int>(n->asInt()));
+        if (const DataValue* n = car.find("number"); n && n->isInt())
+            out.push_back(static_cast<int>(n->asInt()));
     return out;
 }
 

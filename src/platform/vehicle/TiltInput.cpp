@@ -7,7 +7,9 @@
 
 namespace rw {
 
-TiltInput& TiltInput::of(Engine& engine) { return engine.system<TiltInput>(); }
+TiltInput& TiltInput::of(Engine& engine) {
+    return engine.system<TiltInput>();
+}
 
 void TiltInput::report(const Vector3& gravity) {
     m_gravity = gravity;

@@ -41,14 +41,17 @@ void TouchPedal::releaseAll() {
     changed();
 }
 
-void TouchPedal::onDisable() { releaseAll(); }
+void TouchPedal::onDisable() {
+    releaseAll();
+}
 
 void TouchPedal::changed() {
     bool held = m_count > 0;
     transform().setLocalScale(Vector3::one() * (held ? pressedScale : 1.0f));
     if (Graphic* g = getComponent<Graphic>()) g->setDisplayAlpha(held ? pressedAlpha : releasedAlpha);
     if (gameObject().parent())
-        if (auto* controls = gameObject().parent()->getComponentInParent<VehicleTouchControls>()) controls->controlsChanged();
+        if (auto* controls = gameObject().parent()->getComponentInParent<VehicleTouchControls>())
+            controls->controlsChanged();
 }
 
 }  // namespace rw

@@ -28,7 +28,8 @@ void TouchSteeringWheel::turnTo(float a) {
     // A positive turn about the screen's z axis is counter-clockwise.
     transform().setLocalEulerAngles({0, 0, -m_angle});
     if (gameObject().parent())
-        if (auto* controls = gameObject().parent()->getComponentInParent<VehicleTouchControls>()) controls->controlsChanged();
+        if (auto* controls = gameObject().parent()->getComponentInParent<VehicleTouchControls>())
+            controls->controlsChanged();
 }
 
 void TouchSteeringWheel::onPointerDown(const PointerEvent& e) {
@@ -49,7 +50,9 @@ void TouchSteeringWheel::onPointerUp(const PointerEvent& e) {
     if (e.fingerId == m_finger) m_finger = -1;
 }
 
-void TouchSteeringWheel::release() { m_finger = -1; }
+void TouchSteeringWheel::release() {
+    m_finger = -1;
+}
 
 void TouchSteeringWheel::onFrame() {
     if (m_finger >= 0 || m_angle == 0) return;

@@ -19,13 +19,16 @@ RW_COMPONENT(Trailer) {
 }
 
 void Trailer::onCreate() {
-    if (!towedBy && gameObject().parent()) towedBy = gameObject().parent()->getComponentInParent<VehicleController>();
+    if (!towedBy && gameObject().parent())
+        towedBy = gameObject().parent()->getComponentInParent<VehicleController>();
     m_body = getComponent<Rigidbody>();
     if (wheels.empty()) {
         Rigidbody* own = m_body;
         gameObject().getComponentsInChildren<WheelCollider>(wheels, true);
         wheels.erase(std::remove_if(wheels.begin(), wheels.end(),
-                                    [own](WheelCollider* w) { return w->gameObject().getComponentInParent<Rigidbody>() != own; }),
+                                    [own](WheelCollider* w) {
+                                        return w->gameObject().getComponentInParent<Rigidbody>() != own;
+                                    }),
                      wheels.end());
     }
 }

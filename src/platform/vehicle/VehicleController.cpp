@@ -81,7 +81,9 @@ float smoothstep01(float t) {
 }
 
 /// Wheel spin in rpm at a road speed in km/h.
-float wheelRpmAt(float kmh, float radius) { return kmh / 3.6f / (2 * kPi * std::max(radius, 0.05f)) * 60.0f; }
+float wheelRpmAt(float kmh, float radius) {
+    return kmh / 3.6f / (2 * kPi * std::max(radius, 0.05f)) * 60.0f;
+}
 }  // namespace
 
 // ---- set-up -------------------------------------------------------------------------------------
@@ -99,16 +101,18 @@ void VehicleController::onCreate() {
         float front = 0, rear = 0;
         size_t nf = 0, nr = 0;
         for (size_t i = 0; i < wheels.size(); ++i) {
-            float z = transform().inverseTransformPoint(wheels[i]->transform().transformPoint(wheels[i]->center)).z;
-            if (isFront(i)) front += z, ++nf;
-            else rear += z, ++nr;
+            float z =
+                transform().inverseTransformPoint(wheels[i]->transform().transformPoint(wheels[i]->center)).z;
+            (isFront(i) ? front : rear) += z;
+            ++(isFront(i) ? nf : nr);
         }
         if (nf && nr) m_wheelbase = std::max(0.5f, front / nf - rear / nr);
     }
     m_rearGrip.resize(wheels.size());
     // A little more grip at the back than at the front: the car runs wide before it spins.
     for (size_t i = 0; i < wheels.size(); ++i)
-        m_rearGrip[i] = wheels[i]->sidewaysFriction.stiffness * (isFront(i) ? 1.0f : std::max(rearGripBias, 0.1f));
+        m_rearGrip[i] =
+            wheels[i]->sidewaysFriction.stiffness * (isFront(i) ? 1.0f : std::max(rearGripBias, 0.1f));
     m_rpm = idleRpm;
     // The sideways acceleration the tyres can hold, m/s² (for the stability control).
     float grip = 0;
@@ -117,11 +121,13 @@ void VehicleController::onCreate() {
     // How far the body reaches from its centre of mass (for turning it over clear of the ground).
     std::vector<BoxCollider*> boxes;
     gameObject().getComponents(boxes);
+    Vector3 reach;
     for (BoxCollider* b : boxes)
         if (!b->isTrigger) {
             Vector3 half = Vector3::scale(b->size, transform().lossyScale()) * 0.5f;
-            m_halfSize = {std::max(m_halfSize.x, half.x), std::max(m_halfSize.y, half.y), std::max(m_halfSize.z, half.z)};
+            reach = {std::max(reach.x, half.x), std::max(reach.y, half.y), std::max(reach.z, half.z)};
         }
+    if (reach.x > 0) m_halfSize = reach;
 }
 
 void VehicleController::findWheels() {
@@ -130,10 +136,14 @@ void VehicleController::findWheels() {
     gameObject().getComponentsInChildren<WheelCollider>(wheels, true);
     // Only the car's own wheels (not those of a trailer with its own Rigidbody).
     wheels.erase(std::remove_if(wheels.begin(), wheels.end(),
-                                [this](WheelCollider* w) { return w->gameObject().getComponentInParent<Rigidbody>() != m_body; }),
+                                [this](WheelCollider* w) {
+                                    return w->gameObject().getComponentInParent<Rigidbody>() != m_body;
+                                }),
                  wheels.end());
     // Front first (larger local z), then left before right.
-    auto local = [this](WheelCollider* w) { return transform().inverseTransformPoint(w->transform().transformPoint(w->center)); };
+    auto local = [this](WheelCollider* w) {
+        return transform().inverseTransformPoint(w->transform().transformPoint(w->center));
+    };
     std::sort(wheels.begin(), wheels.end(), [&](WheelCollider* a, WheelCollider* b) {
         Vector3 pa = local(a), pb = local(b);
         if (std::fabs(pa.z - pb.z) > 0.1f) return pa.z > pb.z;
@@ -152,7 +162,9 @@ void VehicleController::applyTable() {
         const DataValue* fields = entry.find(section);
         if (!c || !fields) return;
         std::string e = CarTable::applyFields(*c, *fields);
-        if (!e.empty()) logError(std::string(CarTable::kPath) + ", car " + std::to_string(carNumber) + ", \"" + section + "\": " + e);
+        if (!e.empty())
+            logError(std::string(CarTable::kPath) + ", car " + std::to_string(carNumber) + ", \"" + section +
+                     "\": " + e);
     };
     apply(this, "controller");
     apply(m_body, "rigidbody");
@@ -178,9 +190,12 @@ void VehicleController::buildRatios() {
 
 bool VehicleController::isDriven(size_t i) const {
     switch (drive) {
-        case DriveWheels::Front: return isFront(i);
-        case DriveWheels::Rear: return !isFront(i);
-        case DriveWheels::All: return true;
+        case DriveWheels::Front:
+            return isFront(i);
+        case DriveWheels::Rear:
+            return !isFront(i);
+        case DriveWheels::All:
+            return true;
     }
     return true;
 }
@@ -199,7 +214,9 @@ float VehicleController::torqueAt(float rpm) const {
     return engineTorque * shape;
 }
 
-float VehicleController::damage() const { return m_damage ? m_damage->damage() : 0.0f; }
+float VehicleController::damage() const {
+    return m_damage ? m_damage->damage() : 0.0f;
+}
 
 void VehicleController::Repair() {
     if (m_damage) m_damage->Repair();
@@ -316,10 +333,14 @@ void VehicleController::onPhysicsStep() {
         }
     wheelRpm = driven ? wheelRpm / static_cast<float>(driven) : 0.0f;
     const int gears = static_cast<int>(gearRatios.size());
-    if (m_reverse) m_gear = -1;
-    else if (m_gear < 1) m_gear = 1;
+    if (m_reverse)
+        m_gear = -1;
+    else if (m_gear < 1)
+        m_gear = 1;
     m_gear = std::min(m_gear, std::max(gears, 1));
-    auto ratioOf = [&](int g) { return gearRatios.empty() ? 10.0f : gearRatios[static_cast<size_t>(std::clamp(g, 1, gears) - 1)]; };
+    auto ratioOf = [&](int g) {
+        return gearRatios.empty() ? 10.0f : gearRatios[static_cast<size_t>(std::clamp(g, 1, gears) - 1)];
+    };
     float ratio = ratioOf(m_gear);
     float clutchRpm = idleRpm;
     if (m_gear <= 1) clutchRpm = idleRpm + drivePedal * std::max(0.0f, peakTorqueRpm * 0.7f - idleRpm);
@@ -357,8 +378,9 @@ void VehicleController::onPhysicsStep() {
     // The lock falls off quickly with speed (the same lock turns the car ever more sharply), to
     // highSpeedSteerAngle at highSpeedSteerSpeed and on towards two thirds of it beyond.
     float share = absSpeed * 3.6f / std::max(highSpeedSteerSpeed, 1.0f);
-    float lock = share < 1 ? highSpeedSteerAngle + (maxSteerAngle - highSpeedSteerAngle) * (1 - share) * (1 - share)
-                           : highSpeedSteerAngle * std::max(0.66f, 1.0f / share);
+    float lock = share < 1
+                     ? highSpeedSteerAngle + (maxSteerAngle - highSpeedSteerAngle) * (1 - share) * (1 - share)
+                     : highSpeedSteerAngle * std::max(0.66f, 1.0f / share);
     m_steerAngle = m_steer * lock;
 
     for (size_t i = 0; i < wheels.size(); ++i) {
@@ -368,13 +390,15 @@ void VehicleController::onPhysicsStep() {
 
         // Traction control: no more drive than the tyre's grip under its load can take, so the
         // wheel does not spin up (the grip falls off once it does).
-        const float grip = w.forwardFriction.extremumValue * w.forwardFriction.stiffness * std::max(w.radius, 0.05f);
+        const float grip =
+            w.forwardFriction.extremumValue * w.forwardFriction.stiffness * std::max(w.radius, 0.05f);
         float motor = isDriven(i) ? perWheel : 0.0f;
         if (tractionControl && onGround && motor != 0) {
             // Within the grip that cornering leaves over (the tyre's grip is shared both ways).
             const WheelFrictionCurve& side = w.sidewaysFriction;
             float cornering = clamp01(std::fabs(hit.sidewaysSlip) / std::max(side.extremumSlip, 0.01f));
-            float most = tractionLimit * grip * hit.force * std::sqrt(std::max(0.0f, 1.0f - cornering * cornering * 0.75f));
+            float most = tractionLimit * grip * hit.force *
+                         std::sqrt(std::max(0.0f, 1.0f - cornering * cornering * 0.75f));
             motor = std::clamp(motor, -most, most);
         }
         w.motorTorque = motor;
@@ -390,7 +414,9 @@ void VehicleController::onPhysicsStep() {
         w.brakeTorque = brake;
 
         w.steerAngle = front ? m_steerAngle : 0.0f;
-        if (!front) w.sidewaysFriction.stiffness = m_rearGrip[i] * (1.0f - clamp01(handbrakeGripLoss) * (hold ? 0.0f : m_handbrake));
+        if (!front)
+            w.sidewaysFriction.stiffness =
+                m_rearGrip[i] * (1.0f - clamp01(handbrakeGripLoss) * (hold ? 0.0f : m_handbrake));
     }
 
     // ---- forces on the body
@@ -424,7 +450,8 @@ void VehicleController::onPhysicsStep() {
         }
 
         // Stability: damp a yaw rate well beyond what the steering asks for (and the grip allows).
-        if (stabilityControl && absSpeed > 3.0f && !hold && m_handbrake < 0.1f) {  // the handbrake is for sliding
+        if (stabilityControl && absSpeed > 3.0f && !hold &&
+            m_handbrake < 0.1f) {  // the handbrake is for sliding
             Vector3 w = rb.angularVelocity();
             float yaw = Vector3::dot(w, up);
             // What the steering asks for, but no more than the tyres' grip can give at this speed.
@@ -435,7 +462,8 @@ void VehicleController::onPhysicsStep() {
             const float deadBand = 0.12f;
             if (std::fabs(excess) > deadBand) {
                 float over = excess - std::copysign(deadBand, excess);
-                rb.AddTorque(-up * (over * std::min(stabilityStrength * dt, 0.5f)), ForceMode::VelocityChange);
+                rb.AddTorque(-up * (over * std::min(stabilityStrength * dt, 0.5f)),
+                             ForceMode::VelocityChange);
             }
         }
     }
@@ -481,14 +509,16 @@ void VehicleController::onPhysicsStep() {
             Vector3 com = rb.worldCenterOfMass();
             RaycastHit below;
             uint32_t notThisCar = ~(1u << static_cast<uint32_t>(gameObject().layer()));
-            float clearance = engine().system<PhysicsWorld>().raycast(Ray{com, Vector3::down()}, 20, below, notThisCar)
-                                  ? below.distance
-                                  : 0.0f;
+            float clearance =
+                engine().system<PhysicsWorld>().raycast(Ray{com, Vector3::down()}, 20, below, notThisCar)
+                    ? below.distance
+                    : 0.0f;
             // How far the body reaches out from the axis it turns about.
             Vector3 axis = Vector3::cross(up, Vector3::up());
             axis = axis.magnitude() < 0.05f ? fwd : axis.normalized();
             Vector3 a = rot.inverse() * axis;
-            float reach = std::sqrt(m_halfSize.x * m_halfSize.x * (1 - a.x * a.x) + m_halfSize.y * m_halfSize.y * (1 - a.y * a.y) +
+            float reach = std::sqrt(m_halfSize.x * m_halfSize.x * (1 - a.x * a.x) +
+                                    m_halfSize.y * m_halfSize.y * (1 - a.y * a.y) +
                                     m_halfSize.z * m_halfSize.z * (1 - a.z * a.z));
             float wantedUp;
             if (!upright) {

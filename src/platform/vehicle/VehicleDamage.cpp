@@ -78,7 +78,8 @@ void VehicleDamage::Dent(const Vector3& worldPoint, const Vector3& inward, float
     for (size_t k = 0; k + 2 < dented->indices.size(); k += 3) {
         uint32_t a = dented->indices[k], b = dented->indices[k + 1], c = dented->indices[k + 2];
         if (!moved[a] && !moved[b] && !moved[c]) continue;
-        Vector3 pa = dented->vertices[a].position, pb = dented->vertices[b].position, pc = dented->vertices[c].position;
+        Vector3 pa = dented->vertices[a].position, pb = dented->vertices[b].position,
+                pc = dented->vertices[c].position;
         // Clockwise front faces in a left-handed frame: (b − a) × (c − a) points out.
         Vector3 n = Vector3::cross(pb - pa, pc - pa).normalized();
         if (n.sqrMagnitude() < 0.5f) continue;

@@ -39,7 +39,8 @@ void VehicleEffects::onFrame() {
         float span = std::max(car.maxRpm - car.idleRpm, 1.0f);
         float rev = clamp01((car.engineRpm() - car.idleRpm) / span);
         engineSound->setPitch(lerpf(idlePitch, maxPitch, rev));
-        engineSound->setVolume(lerpf(idleVolume, fullVolume, std::max(car.throttleInput(), car.brakeInput() * 0.5f)));
+        engineSound->setVolume(
+            lerpf(idleVolume, fullVolume, std::max(car.throttleInput(), car.brakeInput() * 0.5f)));
     }
 
     m_skid.assign(car.wheels.size(), 0.0f);

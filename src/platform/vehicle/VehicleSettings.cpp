@@ -52,8 +52,10 @@ std::string VehicleSettings::applyData(const DataValue& data) {
         if (key == "comment") continue;
         if (key == "controlType") {
             auto names = EnumNames<VehicleControlType>::get();
-            auto it = std::find(names.begin(), names.end(), value.isString() ? value.asString() : std::string());
-            if (it == names.end()) return "\"controlType\" must be one of TouchButtons, SteeringWheel, Tilt, Keyboard";
+            auto it =
+                std::find(names.begin(), names.end(), value.isString() ? value.asString() : std::string());
+            if (it == names.end())
+                return "\"controlType\" must be one of TouchButtons, SteeringWheel, Tilt, Keyboard";
             controlType = static_cast<VehicleControlType>(it - names.begin());
         } else if (key == "selectedPage") {
             if (!value.isInt()) return "\"selectedPage\" must be a whole number";

@@ -19,7 +19,8 @@ namespace rw {
 class Engine;
 
 enum class VehicleControlType {
-    /// The touch-screen (mobile) style: gas, brake/reverse, steer-left and steer-right buttons and a handbrake.
+    /// The touch-screen (mobile) style: gas, brake/reverse, steer-left and steer-right buttons and a
+    /// handbrake.
     TouchButtons,
     /// An on-screen steering wheel with the gas, brake and handbrake buttons.
     SteeringWheel,

@@ -51,7 +51,8 @@ void VehicleTestSpawner::SpawnCar(int number) {
     number = std::clamp(number, 1, kCars);
     if (GameObject* old = car()) engine().destroy(old);
     const Transform& at = spawnPoint ? *spawnPoint : transform();
-    GameObject* spawned = engine().resources().instantiate("PlayerCar_" + std::to_string(number), at.position(), at.rotation());
+    GameObject* spawned =
+        engine().resources().instantiate("PlayerCar_" + std::to_string(number), at.position(), at.rotation());
     m_car = number;
     m_spawned = spawned ? spawned->shared_from_this() : std::weak_ptr<GameObject>();
     m_launchTime = -1;
@@ -66,8 +67,10 @@ void VehicleTestSpawner::ResetCar() {
     GameObject* c = car();
     if (!c) return;
     const Transform& at = spawnPoint ? *spawnPoint : transform();
-    if (auto* controller = c->getComponent<VehicleController>()) controller->ResetAt(at.position(), at.rotation());
-    else c->transform().setPosition(at.position());
+    if (auto* controller = c->getComponent<VehicleController>())
+        controller->ResetAt(at.position(), at.rotation());
+    else
+        c->transform().setPosition(at.position());
     m_launchTime = -1;
     m_zeroToSixty = -1;
     m_topSpeed = 0;
@@ -80,8 +83,10 @@ void VehicleTestSpawner::onFrame() {
     if (input.getKeyDown("B")) SpawnCar((m_car + kCars - 2) % kCars + 1);
     if (input.getKeyDown("T")) {
         auto& settings = VehicleSettings::load(engine());
-        settings.controlType = static_cast<VehicleControlType>((static_cast<int>(settings.controlType) + 1) % 4);
-        logInfo("control style " + std::string(EnumNames<VehicleControlType>::get()[static_cast<size_t>(settings.controlType)]));
+        settings.controlType =
+            static_cast<VehicleControlType>((static_cast<int>(settings.controlType) + 1) % 4);
+        logInfo("control style " +
+                std::string(EnumNames<VehicleControlType>::get()[static_cast<size_t>(settings.controlType)]));
     }
     // The 0–60 km/h stopwatch: starts when the car pulls away from rest.
     GameObject* c = car();
@@ -89,8 +94,10 @@ void VehicleTestSpawner::onFrame() {
     if (!controller) return;
     float kmh = controller->speedKmh();
     float now = engine().time().time();
-    if (std::fabs(kmh) < 0.5f) m_launchTime = -1;
-    else if (m_launchTime < 0 && kmh > 0.5f && controller->throttleInput() > 0.5f) m_launchTime = now;
+    if (std::fabs(kmh) < 0.5f)
+        m_launchTime = -1;
+    else if (m_launchTime < 0 && kmh > 0.5f && controller->throttleInput() > 0.5f)
+        m_launchTime = now;
     if (m_launchTime >= 0 && m_zeroToSixty < 0 && kmh >= 60) m_zeroToSixty = now - m_launchTime;
     m_topSpeed = std::max(m_topSpeed, kmh);
 }
@@ -101,12 +108,14 @@ void VehicleTestSpawner::onImmediateGui() {
     auto* controller = c ? c->getComponent<VehicleController>() : nullptr;
     if (!controller) return;
     char line[160];
-    std::snprintf(line, sizeof line, "Car %d   %3.0f km/h   gear %s   %4.0f rpm", m_car, std::fabs(controller->speedKmh()),
-                  controller->gear() < 0 ? "R" : std::to_string(controller->gear()).c_str(), controller->engineRpm());
+    std::snprintf(line, sizeof line, "Car %d   %3.0f km/h   gear %s   %4.0f rpm", m_car,
+                  std::fabs(controller->speedKmh()),
+                  controller->gear() < 0 ? "R" : std::to_string(controller->gear()).c_str(),
+                  controller->engineRpm());
     Gui::Box({10, 10, 430, 34}, line);
     std::snprintf(line, sizeof line, "0-60: %s   top %3.0f km/h   damage %2.0f%%",
-                  m_zeroToSixty > 0 ? (std::to_string(m_zeroToSixty).substr(0, 4) + " s").c_str() : "-", m_topSpeed,
-                  controller->damage() * 100);
+                  m_zeroToSixty > 0 ? (std::to_string(m_zeroToSixty).substr(0, 4) + " s").c_str() : "-",
+                  m_topSpeed, controller->damage() * 100);
     Gui::Box({10, 48, 430, 34}, line);
     Gui::Box({10, 86, 430, 34}, "R reset   N/B next/previous car   T control style");
 }

@@ -27,7 +27,9 @@ RW_COMPONENT(VehicleTouchControls) {
 
 namespace {
 constexpr uint64_t kSearchEveryFrames = 30;
-bool held(const TouchPedal* p) { return p && p->isActiveAndEnabled() && p->isPressed(); }
+bool held(const TouchPedal* p) {
+    return p && p->isActiveAndEnabled() && p->isPressed();
+}
 }  // namespace
 
 void VehicleTouchControls::onEnable() {
@@ -67,7 +69,8 @@ DriverInput VehicleTouchControls::currentInput() const {
             in.steer = TiltInput::of(engine()).steer(tiltFullLock);
             in.steerIsAnalog = true;
             break;
-        case VehicleControlType::Keyboard: break;
+        case VehicleControlType::Keyboard:
+            break;
     }
     return in;
 }
@@ -98,7 +101,9 @@ VehicleController* VehicleTouchControls::resolveTarget() {
     return found;
 }
 
-VehicleController* VehicleTouchControls::currentTarget() { return resolveTarget(); }
+VehicleController* VehicleTouchControls::currentTarget() {
+    return resolveTarget();
+}
 
 void VehicleTouchControls::push() {
     VehicleController* car = resolveTarget();
@@ -107,7 +112,9 @@ void VehicleTouchControls::push() {
     if (car) car->setTouchInput(in);
 }
 
-void VehicleTouchControls::controlsChanged() { push(); }
+void VehicleTouchControls::controlsChanged() {
+    push();
+}
 
 void VehicleTouchControls::onFrame() {
     applyStyle(VehicleSettings::load(engine(), settingsName).effectiveControlType(engine()));

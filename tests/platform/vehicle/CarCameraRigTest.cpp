@@ -105,7 +105,8 @@ TEST(CarCameraRigTest, WithoutTheAutomaticFollowTheRigFollowsThePositionAndKeeps
     w.automatic->setEnabled(false);  // what the game does 5 s into a level
     float yaw = w.rig->pivotTransform()->eulerAngles().y;
     for (int i = 0; i < 6 * 50; ++i) w.circle(40, 0.6f);
-    EXPECT_NEAR(deltaAngle(yaw, w.rig->pivotTransform()->eulerAngles().y), 0.0f, 0.01f) << "the heading is the player's";
+    EXPECT_NEAR(deltaAngle(yaw, w.rig->pivotTransform()->eulerAngles().y), 0.0f, 0.01f)
+        << "the heading is the player's";
     Vector3 pivot = w.rig->pivotTransform()->position(), car = w.car->transform().position();
     EXPECT_LT(Vector2(pivot.x - car.x, pivot.z - car.z).magnitude(), 0.5f) << "the rig is still on the car";
     EXPECT_NEAR(pivot.y - car.y, w.rig->wantedHeight(), 0.3f);

@@ -80,12 +80,14 @@ TEST_P(EveryCar, IsTaggedLayeredAndBuiltOnTheBodyGeneratorsWheelLayout) {
     ASSERT_EQ(c.wheels.size(), layout.wheelCenters.size());
     for (size_t i = 0; i < c.wheels.size(); ++i) {
         WheelCollider& wc = *c.wheels[i];
-        Vector3 rest = wc.transform().position() - Vector3::up() * (wc.suspensionSpring.targetPosition * wc.suspensionDistance);
+        Vector3 rest = wc.transform().position() -
+                       Vector3::up() * (wc.suspensionSpring.targetPosition * wc.suspensionDistance);
         EXPECT_LT(Vector3::distance(rest, layout.wheelCenters[i]), 0.01f) << "wheel " << i;
         EXPECT_NEAR(wc.radius, layout.wheelRadius, 1e-4f);
     }
     // The table reached the wheels and the body.
-    EXPECT_FLOAT_EQ(VehicleWorld::bodyOf(car).mass, static_cast<float>(entry.find("rigidbody")->find("mass")->asFloat()));
+    EXPECT_FLOAT_EQ(VehicleWorld::bodyOf(car).mass,
+                    static_cast<float>(entry.find("rigidbody")->find("mass")->asFloat()));
     EXPECT_FLOAT_EQ(c.topSpeed, static_cast<float>(entry.find("controller")->find("topSpeed")->asFloat()));
 }
 
@@ -162,8 +164,10 @@ TEST(CarPrefabTest, TrucksAreTheHeavyOnes) {
     float lightestTruck = 1e9f, heaviestCar = 0;
     for (int n = 1; n <= 15; ++n) {
         float m = VehicleWorld::bodyOf(w.spawnCar(n, {n * 20.0f, 0, 0})).mass;
-        if (n == 6 || n == 7 || n == 14 || n == 15) lightestTruck = std::min(lightestTruck, m);
-        else heaviestCar = std::max(heaviestCar, m);
+        if (n == 6 || n == 7 || n == 14 || n == 15)
+            lightestTruck = std::min(lightestTruck, m);
+        else
+            heaviestCar = std::max(heaviestCar, m);
     }
     EXPECT_GT(lightestTruck, heaviestCar * 1.5f);
 }
@@ -220,7 +224,8 @@ TEST(CarPrefabTest, TopSpeedAndZeroToSixtyImproveFromCarOneToCarFifteen) {
     }
     for (size_t i = 1; i < results.size(); ++i) {
         EXPECT_GT(results[i].topSpeed, results[i - 1].topSpeed + 2) << "car " << numbers[i] << " is faster";
-        EXPECT_LT(results[i].zeroToSixty, results[i - 1].zeroToSixty - 0.05f) << "car " << numbers[i] << " is quicker";
+        EXPECT_LT(results[i].zeroToSixty, results[i - 1].zeroToSixty - 0.05f)
+            << "car " << numbers[i] << " is quicker";
     }
     EXPECT_GT(results.front().zeroToSixty, 6.0f) << "car 1 is gentle";
     EXPECT_LT(results.back().zeroToSixty, 3.0f) << "car 15 is the quickest";
@@ -255,15 +260,18 @@ TEST_P(TrailerTurn, TheTrailerFollowsTheTruckRoundANinetyDegreeTurn) {
     auto driveAt = [&](float kmh, float steer) {
         float v = c.speedKmh();
         c.setTouchInput({.throttle = v < kmh ? std::clamp((kmh - v) * 0.2f, 0.0f, 1.0f) : 0.0f,
-                         .brake = v > kmh + 5 ? 0.5f : 0.0f, .steer = steer});
+                         .brake = v > kmh + 5 ? 0.5f : 0.0f,
+                         .steer = steer});
         w.frames(1);
     };
     for (int i = 0; i < 6 * 50; ++i) driveAt(25, 0);
     float worstTilt = 0, worstHitch = 0, worstAngle = 0;
     auto watch = [&] {
         worstTilt = std::max({worstTilt, tiltDegrees(truck), tiltDegrees(trailerObject)});
-        worstHitch = std::max(worstHitch, Vector3::distance(truck->transform().transformPoint(hitchOnTruck), hitchOnTrailer()));
-        worstAngle = std::max(worstAngle, std::fabs(deltaAngle(yawDegrees(truck->transform()), yawDegrees(trailerObject->transform()))));
+        worstHitch = std::max(
+            worstHitch, Vector3::distance(truck->transform().transformPoint(hitchOnTruck), hitchOnTrailer()));
+        worstAngle = std::max(worstAngle, std::fabs(deltaAngle(yawDegrees(truck->transform()),
+                                                               yawDegrees(trailerObject->transform()))));
     };
     int frames = 0;
     while (deltaAngle(0, yawDegrees(truck->transform())) < 90 && frames < 30 * 50) {
@@ -277,7 +285,8 @@ TEST_P(TrailerTurn, TheTrailerFollowsTheTruckRoundANinetyDegreeTurn) {
         watch();
     }
     float truckYaw = yawDegrees(truck->transform()), trailerYaw = yawDegrees(trailerObject->transform());
-    EXPECT_LT(std::fabs(deltaAngle(truckYaw, trailerYaw)), 5.0f) << "the trailer lines up behind the truck again";
+    EXPECT_LT(std::fabs(deltaAngle(truckYaw, trailerYaw)), 5.0f)
+        << "the trailer lines up behind the truck again";
     EXPECT_GT(worstAngle, 10.0f) << "it swung out in the turn";
     EXPECT_LT(worstAngle, 75.0f) << "without jack-knifing";
     EXPECT_LT(worstHitch, 0.15f) << "the hitch held";

@@ -37,8 +37,12 @@ struct HudWorld : VehicleWorld {
     Vector2 centreOf(const char* path) const {
         return dynamic_cast<RectTransform&>(control(path)->transform()).screenCenter();
     }
-    void press(int finger, const char* path) { input().injectTouch(finger, TouchPhase::Began, centreOf(path)); }
-    void release(int finger, const char* path) { input().injectTouch(finger, TouchPhase::Ended, centreOf(path)); }
+    void press(int finger, const char* path) {
+        input().injectTouch(finger, TouchPhase::Began, centreOf(path));
+    }
+    void release(int finger, const char* path) {
+        input().injectTouch(finger, TouchPhase::Ended, centreOf(path));
+    }
     VehicleController& controller() const { return controllerOf(car); }
 
     VehicleTouchControls* controls = nullptr;
@@ -51,8 +55,9 @@ struct Sample {
 };
 
 Sample sample(const VehicleController& c) {
-    return {c.throttleInput(), c.brakeInput(), c.steerInput(), c.handbrakeAmount(), c.wheels[2]->motorTorque,
-            c.wheels[0]->steerAngle, c.wheels[0]->brakeTorque, c.body()->velocity()};
+    return {c.throttleInput(),        c.brakeInput(),           c.steerInput(),
+            c.handbrakeAmount(),      c.wheels[2]->motorTorque, c.wheels[0]->steerAngle,
+            c.wheels[0]->brakeTorque, c.body()->velocity()};
 }
 
 void expectSame(const Sample& key, const Sample& touch, int frame) {
@@ -79,18 +84,25 @@ TEST(TouchControlsTest, KeyboardAndTouchButtonsDriveTheCarExactlyAlike) {
     // Gas and steer right with two thumbs at once, let go of the steering, brake into reverse,
     // steer left backing up, handbrake, let everything go.
     const Step steps[] = {
-        {"Up", "Pedals/GasPedal", 0, true, 0},          {"Right", "SteerButtons/RightPedal", 1, true, 90},
-        {"Right", "SteerButtons/RightPedal", 1, false, 30}, {"Up", "Pedals/GasPedal", 0, false, 10},
-        {"Down", "Pedals/BrakePedal", 2, true, 150},    {"Left", "SteerButtons/LeftPedal", 3, true, 40},
-        {"Space", "Pedals/Handbrake", 4, true, 40},     {"Down", "Pedals/BrakePedal", 2, false, 0},
-        {"Left", "SteerButtons/LeftPedal", 3, false, 0}, {"Space", "Pedals/Handbrake", 4, false, 40},
+        {"Up", "Pedals/GasPedal", 0, true, 0},
+        {"Right", "SteerButtons/RightPedal", 1, true, 90},
+        {"Right", "SteerButtons/RightPedal", 1, false, 30},
+        {"Up", "Pedals/GasPedal", 0, false, 10},
+        {"Down", "Pedals/BrakePedal", 2, true, 150},
+        {"Left", "SteerButtons/LeftPedal", 3, true, 40},
+        {"Space", "Pedals/Handbrake", 4, true, 40},
+        {"Down", "Pedals/BrakePedal", 2, false, 0},
+        {"Left", "SteerButtons/LeftPedal", 3, false, 0},
+        {"Space", "Pedals/Handbrake", 4, false, 40},
     };
     int frame = 0;
     bool movedAtAll = false, steeredAtAll = false, reversed = false;
     for (const Step& s : steps) {
         keys.input().injectKey(s.key, s.down);
-        if (s.down) touch.press(s.finger, s.pedal);
-        else touch.release(s.finger, s.pedal);
+        if (s.down)
+            touch.press(s.finger, s.pedal);
+        else
+            touch.release(s.finger, s.pedal);
         for (int i = 0; i < std::max(s.frames, 1); ++i) {
             keys.frames(1);
             touch.frames(1);
@@ -104,7 +116,8 @@ TEST(TouchControlsTest, KeyboardAndTouchButtonsDriveTheCarExactlyAlike) {
     EXPECT_TRUE(movedAtAll);
     EXPECT_TRUE(steeredAtAll);
     EXPECT_TRUE(reversed);
-    EXPECT_GT(Vector3::distance(touch.car->transform().position(), {0, 0, 0}), 5.0f) << "the car went somewhere";
+    EXPECT_GT(Vector3::distance(touch.car->transform().position(), {0, 0, 0}), 5.0f)
+        << "the car went somewhere";
 }
 
 TEST(TouchControlsTest, APedalStaysHeldWhileAnyOfItsFingersIsDownWhereverItMoves) {
@@ -191,7 +204,8 @@ TEST(TouchControlsTest, ChangingTheStyleAtRunTimeShowsTheMatchingControls) {
     w.frames(1);
     for (int i = 1; i <= 9; ++i) {
         float a = 90.0f - 10.0f * i;
-        w.input().injectTouch(3, TouchPhase::Moved, c + Vector2{std::cos(a * kDeg2Rad), std::sin(a * kDeg2Rad)} * radius);
+        w.input().injectTouch(3, TouchPhase::Moved,
+                              c + Vector2{std::cos(a * kDeg2Rad), std::sin(a * kDeg2Rad)} * radius);
         w.frames(1);
     }
     EXPECT_NEAR(wheel->angle(), 90.0f, 0.5f);
@@ -221,7 +235,8 @@ TEST(TouchControlsTest, TiltSteersWhereAnAccelerometerReportsAndFallsBackToButto
     VehicleSettings& settings = VehicleSettings::load(*w.engine);
     settings.controlType = VehicleControlType::Tilt;
     w.frames(1);
-    EXPECT_EQ(w.controls->shownStyle(), VehicleControlType::TouchButtons) << "no accelerometer on this machine";
+    EXPECT_EQ(w.controls->shownStyle(), VehicleControlType::TouchButtons)
+        << "no accelerometer on this machine";
     EXPECT_TRUE(w.control("SteerButtons/LeftPedal")->activeInHierarchy());
 
     TiltInput::of(*w.engine).report({9.81f * std::sin(12 * kDeg2Rad), 0, -9.81f * std::cos(12 * kDeg2Rad)});
@@ -229,7 +244,8 @@ TEST(TouchControlsTest, TiltSteersWhereAnAccelerometerReportsAndFallsBackToButto
     EXPECT_EQ(w.controls->shownStyle(), VehicleControlType::Tilt);
     EXPECT_FALSE(w.control("SteerButtons/LeftPedal")->activeInHierarchy());
     EXPECT_TRUE(w.control("Pedals/GasPedal")->activeInHierarchy());
-    EXPECT_NEAR(w.controller().touchInput().steer, 12.0f / w.controls->tiltFullLock, 0.01f) << "tilted 12° right";
+    EXPECT_NEAR(w.controller().touchInput().steer, 12.0f / w.controls->tiltFullLock, 0.01f)
+        << "tilted 12° right";
     w.seconds(1);
     EXPECT_GT(w.controller().wheels[0]->steerAngle, 5.0f);
 }

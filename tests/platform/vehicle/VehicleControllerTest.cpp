@@ -128,8 +128,10 @@ TEST_P(HandbrakeHoldTest, AMillionBringsTheCarFrom20MetresASecondToRestAndHoldsI
 }
 
 INSTANTIATE_TEST_SUITE_P(Slopes, HandbrakeHoldTest,
-                         ::testing::Values(HoldCase{"hatchbackDownhill", 1, 15, -1}, HoldCase{"hatchbackUphill", 1, 15, 1},
-                                           HoldCase{"coupeDownhill", 11, 15, -1}, HoldCase{"truckDownhill", 14, 15, -1},
+                         ::testing::Values(HoldCase{"hatchbackDownhill", 1, 15, -1},
+                                           HoldCase{"hatchbackUphill", 1, 15, 1},
+                                           HoldCase{"coupeDownhill", 11, 15, -1},
+                                           HoldCase{"truckDownhill", 14, 15, -1},
                                            HoldCase{"buggyFlat", 8, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -264,11 +266,13 @@ TEST_P(FullLock, TurnsWithoutSpinningOutOrRollingOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, FullLock,
-                         ::testing::Values(CornerCase{1, 60}, CornerCase{1, 110}, CornerCase{5, 120}, CornerCase{7, 60},
-                                           CornerCase{7, 120}, CornerCase{8, 120}, CornerCase{11, 60}, CornerCase{11, 180},
-                                           CornerCase{14, 120}, CornerCase{15, 200}),
+                         ::testing::Values(CornerCase{1, 60}, CornerCase{1, 110}, CornerCase{5, 120},
+                                           CornerCase{7, 60}, CornerCase{7, 120}, CornerCase{8, 120},
+                                           CornerCase{11, 60}, CornerCase{11, 180}, CornerCase{14, 120},
+                                           CornerCase{15, 200}),
                          [](const auto& info) {
-                             return "Car" + std::to_string(info.param.car) + "At" + std::to_string(static_cast<int>(info.param.kmh));
+                             return "Car" + std::to_string(info.param.car) + "At" +
+                                    std::to_string(static_cast<int>(info.param.kmh));
                          });
 
 // ---- arcade help ---------------------------------------------------------------------------------
@@ -293,7 +297,8 @@ TEST_P(SelfRighting, ARolledOverCarRightsItselfGently) {
     ASSERT_LT(VehicleWorld::bodyOf(car).velocity().magnitude(), 0.5f) << "at rest";
     float maxSpin = 0, highest = 0;
     int frames = 0;
-    while (!(tiltDegrees(car) < 5.0f && c.groundedWheelCount() == static_cast<int>(c.wheels.size())) && frames < 12 * 50) {
+    while (!(tiltDegrees(car) < 5.0f && c.groundedWheelCount() == static_cast<int>(c.wheels.size())) &&
+           frames < 12 * 50) {
         w.frames(1);
         ++frames;
         maxSpin = std::max(maxSpin, VehicleWorld::bodyOf(car).angularVelocity().magnitude());
@@ -304,7 +309,8 @@ TEST_P(SelfRighting, ARolledOverCarRightsItselfGently) {
     EXPECT_LT(highest, 4.0f) << "lifted no higher than it needs";
     w.seconds(2);
     EXPECT_LT(tiltDegrees(car), 3.0f) << "and it stays there";
-    EXPECT_LT(Vector2(car->transform().position().x, car->transform().position().z).magnitude(), 3.0f) << "where it lay";
+    EXPECT_LT(Vector2(car->transform().position().x, car->transform().position().z).magnitude(), 3.0f)
+        << "where it lay";
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, SelfRighting,
@@ -321,7 +327,8 @@ TEST(VehicleControllerTest, AJumpFromARampLandsOnTheWheels) {
     GameObject* ramp = w.engine->createObject("Ramp");
     const float deg = 13, length = 12;
     float a = deg * kDeg2Rad;
-    ramp->transform().setPosition({0, std::sin(a) * length / 2 - std::cos(a) * 0.25f, 60 + std::cos(a) * length / 2 + std::sin(a) * 0.25f});
+    ramp->transform().setPosition({0, std::sin(a) * length / 2 - std::cos(a) * 0.25f,
+                                   60 + std::cos(a) * length / 2 + std::sin(a) * 0.25f});
     ramp->transform().setEulerAngles({-deg, 0, 0});
     auto* box = ramp->addComponent<BoxCollider>();
     box->size = {10, 0.5f, length};

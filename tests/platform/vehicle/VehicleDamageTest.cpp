@@ -56,7 +56,8 @@ TEST(VehicleDamageTest, ACrashDentsTheFrontAndRepairNowRestoresTheBody) {
     EXPECT_GT(moved, 10);
     // The dent is at the front (the car faces +Z): every moved vertex lies in the front half.
     for (size_t i = 0; i < crash.built->vertices.size(); ++i)
-        if (Vector3::distance(crash.body->mesh->vertices[i].position, crash.built->vertices[i].position) > 1e-4f) {
+        if (Vector3::distance(crash.body->mesh->vertices[i].position, crash.built->vertices[i].position) >
+            1e-4f) {
             EXPECT_GT(crash.built->vertices[i].position.z, 0.5f);
             // Pushed in (backwards), never out, and no deeper than the cap.
             Vector3 d = crash.body->mesh->vertices[i].position - crash.built->vertices[i].position;
@@ -94,12 +95,14 @@ TEST(VehicleDamageTest, WhileRepairNowIsSetNewDamageIsRepairedToo) {
     w.settle();
     MeshPtr built = damage->body->mesh;
     c.repairNow = true;
-    damage->Dent(car->transform().transformPoint({0, 1.0f, 2.3f}), car->transform().transformDirection({0, 0, -1}), 20);
+    damage->Dent(car->transform().transformPoint({0, 1.0f, 2.3f}),
+                 car->transform().transformDirection({0, 0, -1}), 20);
     ASSERT_NE(damage->body->mesh, built);
     w.frames(1);
     EXPECT_EQ(damage->body->mesh, built);
     c.repairNow = false;
-    damage->Dent(car->transform().transformPoint({0, 1.0f, 2.3f}), car->transform().transformDirection({0, 0, -1}), 20);
+    damage->Dent(car->transform().transformPoint({0, 1.0f, 2.3f}),
+                 car->transform().transformDirection({0, 0, -1}), 20);
     w.frames(5);
     EXPECT_NE(damage->body->mesh, built) << "with the flag cleared the dent stays";
     EXPECT_EQ(damage->dentCount(), 1);

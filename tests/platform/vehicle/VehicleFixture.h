@@ -33,10 +33,14 @@ inline void ensureGameComponentTypes() {
         info->create = make;
         Registry::add(std::move(info));
     };
-    ensure("PlayerManager", [] { return std::shared_ptr<Component>(std::make_shared<GameComponentStandIn<1>>()); },
-           typeid(GameComponentStandIn<1>));
-    ensure("CollisionTriggerHandler", [] { return std::shared_ptr<Component>(std::make_shared<GameComponentStandIn<2>>()); },
-           typeid(GameComponentStandIn<2>));
+    ensure(
+        "PlayerManager",
+        [] { return std::shared_ptr<Component>(std::make_shared<GameComponentStandIn<1>>()); },
+        typeid(GameComponentStandIn<1>));
+    ensure(
+        "CollisionTriggerHandler",
+        [] { return std::shared_ptr<Component>(std::make_shared<GameComponentStandIn<2>>()); },
+        typeid(GameComponentStandIn<2>));
 }
 
 class VehicleWorld {
@@ -71,11 +75,14 @@ public:
     }
 
     GameObject* spawnCar(int number, const Vector3& at = {0, 0.3f, 0}, const Quaternion& rotation = {}) {
-        GameObject* car = engine->resources().instantiate("PlayerCar_" + std::to_string(number), at, rotation);
+        GameObject* car =
+            engine->resources().instantiate("PlayerCar_" + std::to_string(number), at, rotation);
         return car;
     }
 
-    static VehicleController& controllerOf(GameObject* car) { return *car->getComponent<VehicleController>(); }
+    static VehicleController& controllerOf(GameObject* car) {
+        return *car->getComponent<VehicleController>();
+    }
     static Rigidbody& bodyOf(GameObject* car) { return *car->getComponent<Rigidbody>(); }
 
     void frames(int count) { engine->runFrames(count, kStep); }

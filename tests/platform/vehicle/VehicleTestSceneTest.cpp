@@ -20,7 +20,9 @@ const FieldInfo& selectedCarField() {
         FieldInfo f;
         f.name = "sv_iselectedCar";
         f.typeName = "int";
-        f.read = [](void*, const DataValue& v, FieldContext& ctx) { return FieldTraits<int>::read(v, standIn, ctx); };
+        f.read = [](void*, const DataValue& v, FieldContext& ctx) {
+            return FieldTraits<int>::read(v, standIn, ctx);
+        };
         f.write = [](const void*) { return DataValue(standIn); };
         info->fields.push_back(std::move(f));
         info->recordDefaults.push_back(DataValue(0));
@@ -31,7 +33,9 @@ const FieldInfo& selectedCarField() {
 
 void selectCar(int n) {
     struct None : FieldContext {
-        void resolveObject(const std::string&, std::function<std::string(GameObject*)> assign) override { assign(nullptr); }
+        void resolveObject(const std::string&, std::function<std::string(GameObject*)> assign) override {
+            assign(nullptr);
+        }
     } ctx;
     ASSERT_EQ(selectedCarField().read(nullptr, DataValue(n), ctx), "");
 }
@@ -65,7 +69,8 @@ TEST_P(VehicleTestScene, DrivesTheCarTheCommandLineSelected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, VehicleTestScene,
-                         ::testing::Values(SceneCase{4, 4}, SceneCase{15, 15}, SceneCase{0, 1}, SceneCase{99, 1}));
+                         ::testing::Values(SceneCase{4, 4}, SceneCase{15, 15}, SceneCase{0, 1},
+                                           SceneCase{99, 1}));
 
 TEST(VehicleTestSceneTest, HasARampAFifteenDegreeSlopeAndConesAndTheKeysWork) {
     ensureGameComponentTypes();
