@@ -145,9 +145,13 @@ void GameManager::SetLevelData(rw::GameObject* _levelDataObject) {
     currentCarController = myPlayer ? myPlayer->getComponent<rw::VehicleController>() : nullptr;
 
     size_t index = static_cast<size_t>(car - 1);
-    if (index < mg_playerCarArrayTrailer.size() && mg_playerCarArrayTrailer[index]) {
-        currentTrailerJoint = mg_playerCarArrayTrailer[index]->getComponent<rw::ConfigurableJoint>();
-        currentTrailerBody = mg_playerCarArrayTrailer[index]->getComponent<rw::Rigidbody>();
+    rw::GameObject* trailer = index < mg_playerCarArrayTrailer.size() ? mg_playerCarArrayTrailer[index] : nullptr;
+    // The trucks that tow bring their trailer in their own prefab (a scene cannot name an object of a car
+    // that is only made at run time): take the car's "Trailer" when the scene names none.
+    if (!trailer && myPlayer) trailer = myPlayer->findChild("Trailer");
+    if (trailer) {
+        currentTrailerJoint = trailer->getComponent<rw::ConfigurableJoint>();
+        currentTrailerBody = trailer->getComponent<rw::Rigidbody>();
     }
     applySky(script_levelData->Skyboxsky);
 }

@@ -9,6 +9,7 @@
 #include "game/support/LevelFixture.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Graphic.h"
@@ -264,4 +265,26 @@ TEST_F(GameManagerTest, AContinueDropsCrashCallsStillOnTheirWayFromTheSameFall) 
     destroyer->onTriggerEnter(*body);  // a new crash after the continue opens the offer again
     run(1.1);
     EXPECT_TRUE(find("Canvas/PreFail")->activeSelf());
+}
+
+TEST_F(GameManagerTest, ATruckBringsItsTrailerWhichTheContinueHoldsForAMoment) {
+    build(1, true, 7, R"({"name": "Truck", "tag": "Player", "components": [
+        {"type": "Rigidbody", "mass": 6000, "useGravity": false}, {"type": "BoxCollider", "size": [2.5, 3, 7]},
+        {"type": "VehicleController"}, {"type": "PlayerManager"}],
+      "children": [{"name": "Trailer", "position": [0, 0, -8], "components": [
+        {"type": "Rigidbody", "mass": 3000, "useGravity": false}, {"type": "BoxCollider", "size": [2.5, 3, 8]},
+        {"type": "ConfigurableJoint", "angularXMotion": "Limited", "angularYMotion": "Limited"}]}]})");
+    engine->frame(kDt);
+    ASSERT_NE(gm().myPlayer, nullptr);
+    ASSERT_NE(gm().currentTrailerJoint, nullptr) << "the truck's own trailer is taken when the scene names none";
+    ASSERT_NE(gm().currentTrailerBody, nullptr);
+    startPlay();
+    find("Levels/L1/SaveA")->getComponent<SavePoint>()->onTriggerEnter(*gm().myPlayer->getComponent<BoxCollider>());
+    gm().checkLevelFailVideo = true;
+    gm().RewardVideoAndGo();
+    EXPECT_EQ(gm().currentTrailerJoint->angularXMotion, JointMotion::Locked);
+    EXPECT_FALSE(gm().currentTrailerBody->useGravity);
+    run(0.22);
+    EXPECT_EQ(gm().currentTrailerJoint->angularXMotion, JointMotion::Limited);
+    EXPECT_TRUE(gm().currentTrailerBody->useGravity);
 }

@@ -51,16 +51,16 @@ const char* kCar = R"({"name": "Car", "tag": "Player", "components": [
     {"type": "VehicleController"}, {"type": "PlayerManager"}, {"type": "CollisionTriggerHandler"}]})";
 }  // namespace
 
-void LevelFixture::build(int level, bool tutorialDone) {
+void LevelFixture::build(int level, bool tutorialDone, int carNumber, const char* carPrefab) {
     engine = std::make_unique<Engine>();
     DataValue car;
     std::string err;
-    ASSERT_TRUE(DataValue::parseJson(kCar, car, err)) << err;
+    ASSERT_TRUE(DataValue::parseJson(carPrefab ? carPrefab : kCar, car, err)) << err;
     for (int i = 1; i <= 15; ++i) engine->resources().definePrefab("PlayerCar_" + std::to_string(i), car);
     store().SetInt(StaticVariables::sv_ipreftutorial, tutorialDone ? 1 : 0);
     store().SetInt(StaticVariables::sv_iprefLevels, 1);
     StaticVariables::sv_ilevelSelected = level;
-    StaticVariables::sv_iselectedCar = 1;
+    StaticVariables::sv_iselectedCar = carNumber;
     DataValue scene;
     ASSERT_TRUE(DataValue::parseJson(kScene, scene, err)) << err;
     ASSERT_TRUE(engine->scenes().loadSceneFromData("Game_Theme_1", scene, &err)) << err;

@@ -19,8 +19,8 @@ protected:
     static constexpr double kDt = 0.02;
 
     /// Builds the scene for `level` (1: TimerBased 90 s, 2: Crash, 3: TimerBased 90 s, no sky) with the
-    /// tutorial already done unless `tutorialDone` is false.
-    void build(int level, bool tutorialDone = true);
+    /// tutorial already done unless `tutorialDone` is false; `carPrefab` (JSON) replaces the stand-in car.
+    void build(int level, bool tutorialDone = true, int car = 1, const char* carPrefab = nullptr);
     SettingsStore& store() { return engine->system<SettingsStore>(); }
     GameManager& gm() { return *GameManager::staticscript; }
     GameObject* find(std::string_view path) { return engine->findIncludingInactive(path); }
