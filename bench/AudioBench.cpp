@@ -32,6 +32,8 @@ void BM_GenerateSound(benchmark::State& state) {
         benchmark::DoNotOptimize(s.data());
     }
 }
-BENCHMARK(BM_GenerateSound)->DenseRange(0, static_cast<int>(rw::SoundSet::catalogue().size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateSound)
+    ->DenseRange(0, static_cast<int>(rw::SoundSet::catalogue().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,7 +14,9 @@ public:
     void Tick() {}
 };
 }  // namespace
-RW_COMPONENT(BenchSpinner) { r.field("mf_speed", &BenchSpinner::mf_speed).op("Tick", &BenchSpinner::Tick); }
+RW_COMPONENT(BenchSpinner) {
+    r.field("mf_speed", &BenchSpinner::mf_speed).op("Tick", &BenchSpinner::Tick);
+}
 
 static void BM_Frame2000Objects(benchmark::State& state) {
     Log::setLevel(LogLevel::Error);

@@ -26,8 +26,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -38,7 +42,9 @@ public:
 };
 
 }  // namespace
-RW_COMPONENT(BenchTweenSink) { r.op("Fill", &BenchTweenSink::Fill); }
+RW_COMPONENT(BenchTweenSink) {
+    r.op("Fill", &BenchTweenSink::Fill);
+}
 
 // 10,000 objects, each with a looping tween: a quarter move, a quarter scale, a quarter rotate
 // and a quarter value tweens whose per-update step is a named operation.
@@ -52,9 +58,15 @@ static void BM_Tween10k(benchmark::State& state) {
         GameObject* o = e.createObject("T");
         TweenParams p{.time = 1.0f + (i % 7) * 0.1f, .ease = eases[i % 4], .loop = LoopType::PingPong};
         switch (i % 4) {
-            case 0: Tween::moveTo(o, Vector3{10, 2, 0}, std::move(p)); break;
-            case 1: Tween::scaleTo(o, AxisValues{.x = 1.25f, .y = 1.25f}, std::move(p)); break;
-            case 2: Tween::rotateTo(o, AxisValues{.z = 30}, std::move(p)); break;
+            case 0:
+                Tween::moveTo(o, Vector3{10, 2, 0}, std::move(p));
+                break;
+            case 1:
+                Tween::scaleTo(o, AxisValues{.x = 1.25f, .y = 1.25f}, std::move(p));
+                break;
+            case 2:
+                Tween::rotateTo(o, AxisValues{.z = 30}, std::move(p));
+                break;
             default:
                 o->addComponent<BenchTweenSink>();
                 p.onUpdate = "Fill";
@@ -76,7 +88,8 @@ static void BM_Tween10k(benchmark::State& state) {
         ++phases;
     }
     state.counters["tweens"] = static_cast<double>(tweens.count());
-    state.counters["allocs/phase"] = static_cast<double>(allocations) / static_cast<double>(phases ? phases : 1);
+    state.counters["allocs/phase"] =
+        static_cast<double>(allocations) / static_cast<double>(phases ? phases : 1);
     if (allocations != 0) state.SkipWithError("the tween phase allocated");
     if (tweens.count() != 10000) state.SkipWithError("tweens went missing");
 }
@@ -107,7 +120,7 @@ BENCHMARK(BM_Tween1kStartAndFinish)->Unit(benchmark::kMicrosecond);
 static void BM_CurvePointAtDistance(benchmark::State& state) {
     Engine e;
     auto* path = e.createObject("Path")->addComponent<CurvePath>();
-    path->controlPoints = {{0, 0, 0},     {150, 0, 100}, {250, 20, -100}, {400, 10, 0},    {550, 0, 100},
+    path->controlPoints = {{0, 0, 0},      {150, 0, 100}, {250, 20, -100},  {400, 10, 0},   {550, 0, 100},
                            {600, 30, 300}, {800, 0, 300}, {1000, -30, 300}, {1000, 0, 500}, {900, 0, 600}};
     float length = path->length();
     float d = 0;

@@ -21,7 +21,8 @@ void buildScreen(Engine& e) {
         GameObject* panel = createUiObject(e, "Panel" + std::to_string(p), canvas);
         RectTransform* prt = rectTransformOf(panel);
         prt->sizeDelta = {200, 120};
-        prt->setAnchoredPosition({-500.0f + 40.0f * static_cast<float>(p), -250.0f + 18.0f * static_cast<float>(p)});
+        prt->setAnchoredPosition(
+            {-500.0f + 40.0f * static_cast<float>(p), -250.0f + 18.0f * static_cast<float>(p)});
         auto* bg = panel->addComponent<Image>();
         bg->sprite = "RoundedRect";
         bg->imageType = ImageType::Sliced;

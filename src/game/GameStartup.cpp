@@ -17,10 +17,12 @@ rw::AppHooks startupHooks() {
         if (options.car >= 0) StaticVariables::sv_iselectedCar = options.car;
         RouteAutopilot::engageAtStart = options.autopilot;
         // The menus would have left the screen state set; without it every routed button is ignored.
-        if (!options.scene.empty() && options.scene != "Splash") StaticVariables::enum_MenuState = e_MenuState::Gameplay;
+        if (!options.scene.empty() && options.scene != "Splash")
+            StaticVariables::enum_MenuState = e_MenuState::Gameplay;
         // The splash scene makes the advert manager, which outlives every scene; a scene started
         // directly gets it first, so that it behaves as in the full flow.
-        if (!options.scene.empty() && options.scene != "Splash" && !engine.resources().instantiate("AdManager")) {
+        if (!options.scene.empty() && options.scene != "Splash" &&
+            !engine.resources().instantiate("AdManager")) {
             error = "cannot create the advert manager (assets/prefabs/AdManager.json)";
             return false;
         }

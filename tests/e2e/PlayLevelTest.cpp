@@ -9,8 +9,11 @@ using rw::test::runGame;
 
 namespace {
 std::vector<std::string> level1Args(std::vector<std::string> more = {}) {
-    std::vector<std::string> a = {"--scene", "Game_Theme_1", "--level", "1", "--car", "1", "--store-set",
-                                  "sv_ipreftutorial=i:1", "--store-set", "sv_iprefLevels=i:1"};
+    std::vector<std::string> a = {"--scene",     "Game_Theme_1",
+                                  "--level",     "1",
+                                  "--car",       "1",
+                                  "--store-set", "sv_ipreftutorial=i:1",
+                                  "--store-set", "sv_iprefLevels=i:1"};
     a.insert(a.end(), more.begin(), more.end());
     return a;
 }
@@ -30,12 +33,14 @@ TEST(PlayLevelTest, PauseAndResume) {
 
 TEST(PlayLevelTest, DrivenAlongTheRouteToTheFinishTheAwardIsSaved) {
     rw::test::TempDir dir;
-    GameRun run = runGame(dir.path(), "level1_drive_to_finish.txt", level1Args({"--autopilot", "--seconds", "37"}));
+    GameRun run =
+        runGame(dir.path(), "level1_drive_to_finish.txt", level1Args({"--autopilot", "--seconds", "37"}));
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 TEST(PlayLevelTest, CrashOffTheEdgeContinueByVideoAndFinish) {
     rw::test::TempDir dir;
-    GameRun run = runGame(dir.path(), "level1_crash_continue.txt", level1Args({"--autopilot", "--seconds", "68"}));
+    GameRun run =
+        runGame(dir.path(), "level1_crash_continue.txt", level1Args({"--autopilot", "--seconds", "68"}));
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }

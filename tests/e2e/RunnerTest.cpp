@@ -35,8 +35,9 @@ TEST(RunnerTest, BadFlagsStopWithExitCodeTwoAndSayWhy) {
 TEST(RunnerTest, StoreSetAndStateDumpRoundTrip) {
     rw::test::TempDir dir;
     std::string dump = dir.path() + "/state.json";
-    GameRun run = runGame(dir.path(), "", {"--frames", "30", "--store-set", "sv_iprefMoneyEarned=i:1234",
-                                           "--store-set", "isshareFB=s:false", "--dump-state", dump});
+    GameRun run = runGame(dir.path(), "",
+                          {"--frames", "30", "--store-set", "sv_iprefMoneyEarned=i:1234", "--store-set",
+                           "isshareFB=s:false", "--dump-state", dump});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(dump);
     std::stringstream ss;
@@ -48,7 +49,8 @@ TEST(RunnerTest, StoreSetAndStateDumpRoundTrip) {
     EXPECT_EQ(state.find("frame")->asInt(), 30);
     EXPECT_EQ(state.find("store")->find("sv_iprefMoneyEarned")->asInt(), 1234);
     EXPECT_EQ(state.find("store")->find("isshareFB")->asString(), "false");
-    EXPECT_EQ(state.find("store")->find("sessioncount")->asInt(), 1) << "the advert manager counts the launch";
+    EXPECT_EQ(state.find("store")->find("sessioncount")->asInt(), 1)
+        << "the advert manager counts the launch";
     EXPECT_EQ(state.find("records")->find("StaticVariables")->find("enum_GameState")->asString(), "None");
 
     // A second launch sees what the first saved.

@@ -23,7 +23,9 @@ AdManager* AdManager::Instance() {
     return e ? Instance(*e) : _instance;
 }
 
-rw::AdService& AdManager::ads() { return engine().system<rw::AdService>(); }
+rw::AdService& AdManager::ads() {
+    return engine().system<rw::AdService>();
+}
 
 void AdManager::onCreate() {
     if (_instance && _instance != this) {
@@ -71,8 +73,12 @@ void AdManager::ShowRewarded() {
     ads().requestRewarded();
 }
 
-void AdManager::ShowBanner() { ads().requestBanner(); }
-void AdManager::HideBanner() { ads().destroyBanner(); }
+void AdManager::ShowBanner() {
+    ads().requestBanner();
+}
+void AdManager::HideBanner() {
+    ads().destroyBanner();
+}
 
 void AdManager::OnRewardedEarned() {
     if (rewardType == 10) {
@@ -89,14 +95,17 @@ void AdManager::OnRewardedEarned() {
             break;
         case 2:
             rewardType = 0;
-            if (GameManager::staticscript) GameManager::staticscript->Skiplevel();
-            else logError("the skip-level reward has no level here; dropped");
+            if (GameManager::staticscript)
+                GameManager::staticscript->Skiplevel();
+            else
+                logError("the skip-level reward has no level here; dropped");
             break;
         case 1:
             Progress::addCoins(engine(), 2500);
             rewardType = 0;
             break;
-        default: break;
+        default:
+            break;
     }
     if (LevelFailTween* popup = LevelFailTween::staticscript; popup && popup->lfpage) {
         popup->lfpage = false;
@@ -151,7 +160,9 @@ void AdManager::RateUS() {
     Progress::store(engine()).SetInt(Progress::kRateClick, 1);
 }
 
-void AdManager::ShowMoregames() { engine().system<rw::LinkService>().open(MoreGamesLink); }
+void AdManager::ShowMoregames() {
+    engine().system<rw::LinkService>().open(MoreGamesLink);
+}
 
 RW_COMPONENT(AdManager) {
     r.field("PackageName", &AdManager::PackageName)

@@ -18,10 +18,11 @@ public:
     static AdManager* Instance(rw::Engine& engine);
     static AdManager* Instance();
 
-    std::string PackageName = "com.rampway.game";        ///< the app's id in the store (rating link)
+    std::string PackageName = "com.rampway.game";                 ///< the app's id in the store (rating link)
     std::string MoreGamesLink = "market://search?q=pub:Rampway";  ///< the developer's page
-    int rewardType = 0;        ///< what the next paid rewarded video grants (1 coins, 2 skip, 3 car, 10 welcome back)
-    bool Showmainad = true;    ///< an interstitial may be shown
+    int rewardType =
+        0;  ///< what the next paid rewarded video grants (1 coins, 2 skip, 3 car, 10 welcome back)
+    bool Showmainad = true;  ///< an interstitial may be shown
     rw::GameObject* Ratepopup = nullptr;
     rw::GameObject* Welcomepopup = nullptr;
     rw::GameObject* Welcomebackpoup = nullptr;

@@ -1,8 +1,10 @@
 #include "game/audio/AudioListenerCheck.h"
 
-#include "platform/audio/AudioListener.h"
 #include "game/state/StaticVariables.h"
+#include "platform/audio/AudioListener.h"
 
-void AudioListenerCheck::onEnable() { rw::AudioListener::setVolume(engine(), StaticVariables::sv_bsound ? 0.0f : 1.0f); }
+void AudioListenerCheck::onEnable() {
+    rw::AudioListener::setVolume(engine(), StaticVariables::sv_bsound ? 0.0f : 1.0f);
+}
 
 RW_COMPONENT(AudioListenerCheck) {}

@@ -1,7 +1,7 @@
 #include "game/audio/AudioManager.h"
 
-#include "platform/audio/AudioListener.h"
 #include "game/state/StaticVariables.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -12,7 +12,9 @@ void AudioManager::onEnable() {
     showState(StaticVariables::sv_bsound);
 }
 
-void AudioManager::onDisable() { staticscript_audio = nullptr; }
+void AudioManager::onDisable() {
+    staticscript_audio = nullptr;
+}
 
 void AudioManager::onDestroy() {
     if (staticscript_audio == this) staticscript_audio = nullptr;
@@ -43,7 +45,9 @@ void AudioManager::SoundClick() {
     }
 }
 
-void AudioManager::checkButtonshow() { showState(StaticVariables::sv_bsound); }
+void AudioManager::checkButtonshow() {
+    showState(StaticVariables::sv_bsound);
+}
 
 void AudioManager::showState(bool soundOff) {
     const std::string& sprite = soundOff ? msprite_soundOff : msprite_soundOn;

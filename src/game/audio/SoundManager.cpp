@@ -20,8 +20,10 @@ void SoundManager::onDestroy() {
 }
 
 void SoundManager::onStart() {
-    if (MenuManager_New::staticscript) play(audio_menu, "audio_menu");
-    else if (GameManager::staticscript) play(audio_inGame, "audio_inGame");
+    if (MenuManager_New::staticscript)
+        play(audio_menu, "audio_menu");
+    else if (GameManager::staticscript)
+        play(audio_inGame, "audio_inGame");
 }
 
 void SoundManager::play(rw::AudioSource* source, const char* field) {
@@ -32,21 +34,43 @@ void SoundManager::play(rw::AudioSource* source, const char* field) {
     source->Play();  // from the beginning, restarting a sound that already plays
 }
 
-void SoundManager::MenuMusic() { play(audio_menu, "audio_menu"); }
-void SoundManager::InGameMusic() { play(audio_inGame, "audio_inGame"); }
+void SoundManager::MenuMusic() {
+    play(audio_menu, "audio_menu");
+}
+void SoundManager::InGameMusic() {
+    play(audio_inGame, "audio_inGame");
+}
 void SoundManager::Ambience() {}
-void SoundManager::ButtonSound() { play(audio_btn, "audio_btn"); }
-void SoundManager::LevelSelectionPage() { play(audio_levelSelection, "audio_levelSelection"); }
-void SoundManager::CarSelectionPage() { play(audio_carSelection, "audio_carSelection"); }
-void SoundManager::LevelWin() { play(audio_levelWin, "audio_levelWin"); }
-void SoundManager::LevelFail() { play(audio_levelFail, "audio_levelFail"); }
-void SoundManager::NextCarClick() { play(audio_nextCarClick, "audio_nextCarClick"); }
-void SoundManager::PreGameFailSound() { play(audio_pregameFail, "audio_pregameFail"); }
-void SoundManager::NextLevelSetClick() { play(audio_nextLevelSet, "audio_nextLevelSet"); }
+void SoundManager::ButtonSound() {
+    play(audio_btn, "audio_btn");
+}
+void SoundManager::LevelSelectionPage() {
+    play(audio_levelSelection, "audio_levelSelection");
+}
+void SoundManager::CarSelectionPage() {
+    play(audio_carSelection, "audio_carSelection");
+}
+void SoundManager::LevelWin() {
+    play(audio_levelWin, "audio_levelWin");
+}
+void SoundManager::LevelFail() {
+    play(audio_levelFail, "audio_levelFail");
+}
+void SoundManager::NextCarClick() {
+    play(audio_nextCarClick, "audio_nextCarClick");
+}
+void SoundManager::PreGameFailSound() {
+    play(audio_pregameFail, "audio_pregameFail");
+}
+void SoundManager::NextLevelSetClick() {
+    play(audio_nextLevelSet, "audio_nextLevelSet");
+}
 
 void SoundManager::StopIngameSound() {
-    if (audio_inGame) audio_inGame->Stop();
-    else logError("SoundManager: audio_inGame is not set");
+    if (audio_inGame)
+        audio_inGame->Stop();
+    else
+        logError("SoundManager: audio_inGame is not set");
 }
 
 RW_COMPONENT(SoundManager) {

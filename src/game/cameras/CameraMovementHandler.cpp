@@ -40,7 +40,9 @@ void CameraMovementHandler::onStart() {
     UpLimit = h - TouchLimit.y;
 }
 
-void CameraMovementHandler::ApplyTurn() { applyOrbitTurn(transform(), eulerAngle, xOffset, yOffset, yMinLimit, yMaxLimit); }
+void CameraMovementHandler::ApplyTurn() {
+    applyOrbitTurn(transform(), eulerAngle, xOffset, yOffset, yMinLimit, yMaxLimit);
+}
 
 void CameraMovementHandler::onFrame() {
     if (CameraMode != CAMERA_MODE::FreeHand) return;

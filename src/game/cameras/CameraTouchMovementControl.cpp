@@ -26,7 +26,8 @@ void CameraTouchMovementControl::onCreate() {
     Instance = this;
     if (rw::Camera* cam = rw::Camera::main(engine())) {
         cam->layerCullDistances.assign(32, 0.0f);
-        for (int layer : kNearLayers) cam->layerCullDistances[static_cast<size_t>(layer)] = kNearLayerDistance;
+        for (int layer : kNearLayers)
+            cam->layerCullDistances[static_cast<size_t>(layer)] = kNearLayerDistance;
     }
 }
 
@@ -34,7 +35,9 @@ void CameraTouchMovementControl::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void CameraTouchMovementControl::ApplyTurn() { applyOrbitTurn(transform(), eulerAngle, xOffset, yOffset, yMinLimit, yMaxLimit); }
+void CameraTouchMovementControl::ApplyTurn() {
+    applyOrbitTurn(transform(), eulerAngle, xOffset, yOffset, yMinLimit, yMaxLimit);
+}
 
 void CameraTouchMovementControl::onFrame() {
     // 1. The level-end spin: a steady slow turn once a level is won or lost.

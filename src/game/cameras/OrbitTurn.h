@@ -9,5 +9,5 @@ class Transform;
 }
 
 /// Applies one turn step to `pivot`; `eulerAngle` receives the angles written.
-void applyOrbitTurn(rw::Transform& pivot, rw::Vector3& eulerAngle, float xOffset, float yOffset, float yMinLimit,
-                    float yMaxLimit);
+void applyOrbitTurn(rw::Transform& pivot, rw::Vector3& eulerAngle, float xOffset, float yOffset,
+                    float yMinLimit, float yMaxLimit);

@@ -5,13 +5,17 @@
 
 TouchRegion* TouchRegion::Instance = nullptr;
 
-void TouchRegion::onCreate() { Instance = this; }
+void TouchRegion::onCreate() {
+    Instance = this;
+}
 
 void TouchRegion::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void TouchRegion::onPointerDown(const rw::PointerEvent&) { ControlsPressed = true; }
+void TouchRegion::onPointerDown(const rw::PointerEvent&) {
+    ControlsPressed = true;
+}
 
 void TouchRegion::onPointerUp(const rw::PointerEvent&) {
     ControlsPressed = false;
@@ -24,5 +28,6 @@ void TouchRegion::onFrame() {
 }
 
 RW_COMPONENT(TouchRegion) {
-    r.field("ControlsPressed", &TouchRegion::ControlsPressed).field("ControlsReleased", &TouchRegion::ControlsReleased);
+    r.field("ControlsPressed", &TouchRegion::ControlsPressed)
+        .field("ControlsReleased", &TouchRegion::ControlsReleased);
 }

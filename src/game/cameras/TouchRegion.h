@@ -10,8 +10,9 @@ public:
     /// The current region; set when the component is created (cleared when it is destroyed).
     static TouchRegion* Instance;
 
-    bool ControlsPressed = false;   ///< a pointer went down on the region and has not come up
-    bool ControlsReleased = false;  ///< a pointer came up from the region; cleared once at most one touch remains
+    bool ControlsPressed = false;  ///< a pointer went down on the region and has not come up
+    bool ControlsReleased =
+        false;  ///< a pointer came up from the region; cleared once at most one touch remains
 
     void onCreate() override;
     void onFrame() override;

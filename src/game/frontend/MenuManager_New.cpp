@@ -19,8 +19,10 @@ void MenuManager_New::onDestroy() {
 }
 
 void MenuManager_New::AddCoins(int addCoins) {
-    if (rw::Engine* engine = rw::Engine::current()) AddCoins(*engine, addCoins);
-    else rw::Log::error("AddCoins({}): no engine is running", addCoins);
+    if (rw::Engine* engine = rw::Engine::current())
+        AddCoins(*engine, addCoins);
+    else
+        rw::Log::error("AddCoins({}): no engine is running", addCoins);
 }
 
 void MenuManager_New::AddCoins(rw::Engine& engine, int addCoins) {

@@ -3,7 +3,9 @@
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
 
-void QuickPlay::onStart() { StaticVariables::enum_MenuState = e_MenuState::Menu; }
+void QuickPlay::onStart() {
+    StaticVariables::enum_MenuState = e_MenuState::Menu;
+}
 
 void QuickPlay::PlayLevel(int level) {
     StaticVariables::sv_ilevelSelected = level;
@@ -13,4 +15,6 @@ void QuickPlay::PlayLevel(int level) {
     engine().scenes().loadScene("LoadScene");
 }
 
-RW_COMPONENT(QuickPlay) { r.op("PlayLevel", &QuickPlay::PlayLevel); }
+RW_COMPONENT(QuickPlay) {
+    r.op("PlayLevel", &QuickPlay::PlayLevel);
+}

@@ -15,4 +15,6 @@ void AutoSwitchControls::AutoChange() {
     vehicleSettings->selectedPage = 1;
 }
 
-RW_COMPONENT(AutoSwitchControls) { r.op("AutoChange", &AutoSwitchControls::AutoChange); }
+RW_COMPONENT(AutoSwitchControls) {
+    r.op("AutoChange", &AutoSwitchControls::AutoChange);
+}

@@ -18,6 +18,7 @@ public:
     bool changeIndexValue() const { return changeIndex; }
 
 private:
-    rw::VehicleSettings* vehicleSettings = nullptr;  // the package's global settings, loaded by name at creation
-    bool changeIndex = false;                        // flips on every AutoChange; nothing else reads it
+    rw::VehicleSettings* vehicleSettings =
+        nullptr;               // the package's global settings, loaded by name at creation
+    bool changeIndex = false;  // flips on every AutoChange; nothing else reads it
 };

@@ -58,7 +58,8 @@ void CarControlCS::onPhysicsStep() {
     rw::Vector3 v = body ? body->velocity() : rw::Vector3::zero();
     currentSpeed = v.magnitude() * kMphPerMps;
     float forward = transform().inverseTransformDirection(v).z;
-    if (body && (currentSpeed > maxSpeed || forward * kMphPerMps < -maxReverseSpeed)) body->setVelocity(v * 0.99f);
+    if (body && (currentSpeed > maxSpeed || forward * kMphPerMps < -maxReverseSpeed))
+        body->setVelocity(v * 0.99f);
     reversing = forward < -0.1f;
 
     // 3. The pedals show exactly in pedal mode.
@@ -70,9 +71,11 @@ void CarControlCS::onPhysicsStep() {
         // 4. Pedal mode, while a finger is on the screen; otherwise the wheels keep what they had.
         if (input.touchCount() > 0) {
             for (size_t i = 0; i < 2; ++i)
-                if (rw::WheelCollider* w = wheel(i)) w->steerAngle = maxSteer * static_cast<float>(steerInput);
+                if (rw::WheelCollider* w = wheel(i))
+                    w->steerAngle = maxSteer * static_cast<float>(steerInput);
             for (size_t i = 0; i < 4; ++i)
-                if (rw::WheelCollider* w = wheel(i)) w->motorTorque = maxTorque * static_cast<float>(throttleInput);
+                if (rw::WheelCollider* w = wheel(i))
+                    w->motorTorque = maxTorque * static_cast<float>(throttleInput);
         }
     } else {
         // 5. Axis mode.
@@ -100,7 +103,9 @@ void CarControlCS::onPhysicsStep() {
     }
 }
 
-std::string CarControlCS::SpeedText(float mph) { return "MPH: " + std::to_string(roundHalfEven(mph)); }
+std::string CarControlCS::SpeedText(float mph) {
+    return "MPH: " + std::to_string(roundHalfEven(mph));
+}
 
 std::string CarControlCS::GearText(int g, bool reverse) {
     return reverse ? std::string("Gear: R") : "Gear: " + std::to_string(g);

@@ -39,7 +39,8 @@ public:
     float handBrakeTorque = 500.0f;
     /// Steer angle at full lock, degrees. Default 25.
     float maxSteer = 25.0f;
-    /// True: on-screen pedals; false: the input axes "Vertical", "Horizontal" and the button "Jump". Default false.
+    /// True: on-screen pedals; false: the input axes "Vertical", "Horizontal" and the button "Jump". Default
+    /// false.
     bool mobileInput = false;
     /// Ascending speed thresholds, one per gear, miles per hour.
     std::vector<float> GearRatio;

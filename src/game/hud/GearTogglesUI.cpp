@@ -4,7 +4,9 @@
 
 GearTogglesUI* GearTogglesUI::Instance = nullptr;
 
-void GearTogglesUI::onCreate() { Instance = this; }
+void GearTogglesUI::onCreate() {
+    Instance = this;
+}
 
 void GearTogglesUI::onDestroy() {
     if (Instance == this) Instance = nullptr;

@@ -36,17 +36,23 @@ void UIHandler::onDestroy() {
 int UIHandler::CoinAward(int starValue, int level) {
     int rate = 0;
     switch (starValue) {
-        case 1: rate = 125; break;
-        case 2: rate = 275; break;
-        case 3: rate = 425; break;
-        default: return 0;
+        case 1:
+            rate = 125;
+            break;
+        case 2:
+            rate = 275;
+            break;
+        case 3:
+            rate = 425;
+            break;
+        default:
+            return 0;
     }
     return 500 + level * rate;
 }
 
 void UIHandler::setLevelEndCamera() {
-    if (CameraTouchMovementControl* cam = CameraTouchMovementControl::Instance)
-        cam->LevelFailRoateCam = true;
+    if (CameraTouchMovementControl* cam = CameraTouchMovementControl::Instance) cam->LevelFailRoateCam = true;
 }
 
 // ---- level complete -----------------------------------------------------------------------------
@@ -56,7 +62,8 @@ void UIHandler::LevelCompleteUI(int _starValue) {
     setActive(mg_playArea, false);
     setActive(mg_levelCompleteUI, true);
     setLevelEndCamera();
-    if (_starValue >= 1 && _starValue <= 3) _cashValue = CoinAward(_starValue, StaticVariables::sv_ilevelSelected);
+    if (_starValue >= 1 && _starValue <= 3)
+        _cashValue = CoinAward(_starValue, StaticVariables::sv_ilevelSelected);
     Progress::addCoins(engine(), _cashValue);
     // The award counts up from 0 while the balance shows its new total from the first step.
     rw::Tween::valueTo(&gameObject(), 0.0f, static_cast<float>(_cashValue),
@@ -156,7 +163,8 @@ void UIHandler::ParkBetterMessageIn(std::string _warning) {
 
 void UIHandler::ParkBetterMessageOut() {
     if (!mg_parkBetterUI) return;
-    rw::Tween::scaleTo(mg_parkBetterUI, rw::Vector3::zero(), {.time = 0.25f, .delay = 3.0f, .ease = rw::Ease::Linear});
+    rw::Tween::scaleTo(mg_parkBetterUI, rw::Vector3::zero(),
+                       {.time = 0.25f, .delay = 3.0f, .ease = rw::Ease::Linear});
 }
 
 RW_COMPONENT(UIHandler) {

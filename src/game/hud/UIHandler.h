@@ -20,17 +20,17 @@ public:
     /// The current instance: set when enabled if empty, cleared when disabled.
     static UIHandler* staticscript;
 
-    rw::GameObject* mg_playArea = nullptr;        ///< root of the HUD shown during play
-    rw::GameObject* mg_levelFailUI = nullptr;     ///< root of the level-fail screen
-    rw::GameObject* mg_levelCompleteUI = nullptr; ///< root of the level-complete screen
-    rw::GameObject* mg_pauseUI = nullptr;         ///< root of the pause screen
-    rw::GameObject* mg_parkBetterUI = nullptr;    ///< warning panel, shown by scaling it in and out
-    rw::Text* mtext_warningText = nullptr;        ///< the message on the warning panel
-    rw::Text* mtext_cashEarned = nullptr;         ///< the coin award on the level-complete screen
-    rw::GameObject* ratePopUp = nullptr;          ///< declared for the scene; not read here
-    rw::GameObject* sharePopUp = nullptr;         ///< declared for the scene; not read here
-    rw::Text* mtext_playerMoney = nullptr;        ///< the coin balance
-    rw::Text* totalScoreTxt = nullptr;            ///< a second display of the coin balance
+    rw::GameObject* mg_playArea = nullptr;         ///< root of the HUD shown during play
+    rw::GameObject* mg_levelFailUI = nullptr;      ///< root of the level-fail screen
+    rw::GameObject* mg_levelCompleteUI = nullptr;  ///< root of the level-complete screen
+    rw::GameObject* mg_pauseUI = nullptr;          ///< root of the pause screen
+    rw::GameObject* mg_parkBetterUI = nullptr;     ///< warning panel, shown by scaling it in and out
+    rw::Text* mtext_warningText = nullptr;         ///< the message on the warning panel
+    rw::Text* mtext_cashEarned = nullptr;          ///< the coin award on the level-complete screen
+    rw::GameObject* ratePopUp = nullptr;           ///< declared for the scene; not read here
+    rw::GameObject* sharePopUp = nullptr;          ///< declared for the scene; not read here
+    rw::Text* mtext_playerMoney = nullptr;         ///< the coin balance
+    rw::Text* totalScoreTxt = nullptr;             ///< a second display of the coin balance
 
     void onEnable() override;
     void onDisable() override;

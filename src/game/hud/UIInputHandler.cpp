@@ -56,10 +56,13 @@ void UIInputHandler::InputRecieved(std::string _inputName) {
             goToScene("LevelSelection");
         }
     } else if (c == "MenuHome") {
-        if (StaticVariables::enum_MenuState == e_MenuState::Settings) missingScreen(c, "main-menu settings (MenuManager_New.SettingsOut)");
+        if (StaticVariables::enum_MenuState == e_MenuState::Settings)
+            missingScreen(c, "main-menu settings (MenuManager_New.SettingsOut)");
     } else if (c == "MoreGames") {
-        if (ads) ads->ShowMoregames();
-        else logError("\"MoreGames\": no advert manager");
+        if (ads)
+            ads->ShowMoregames();
+        else
+            logError("\"MoreGames\": no advert manager");
     } else if (c == "NextCar" || c == "PrevCar") {
         missingScreen(c, "car-selection carousel (CameraHandler)");
     } else if (c == "CarSelect" || c == "BuyCar") {
@@ -69,16 +72,22 @@ void UIInputHandler::InputRecieved(std::string _inputName) {
     } else if (c == "Pause") {
         logInfo("Pause click");
         if (PlayerManager* player = PlayerManager::staticscript) player->StopCar();
-        if (UIHandler* ui = UIHandler::staticscript) ui->PauseUI();
-        else logError("\"Pause\": no in-game screen controller");
+        if (UIHandler* ui = UIHandler::staticscript)
+            ui->PauseUI();
+        else
+            logError("\"Pause\": no in-game screen controller");
         if (ads) ads->ShowInterstitial();
     } else if (c == "Resume") {
         if (PlayerManager* player = PlayerManager::staticscript) player->StartCar();
-        if (UIHandler* ui = UIHandler::staticscript) ui->ResumeUI();
-        else logError("\"Resume\": no in-game screen controller");
+        if (UIHandler* ui = UIHandler::staticscript)
+            ui->ResumeUI();
+        else
+            logError("\"Resume\": no in-game screen controller");
     } else if (c == "Retry") {
-        if (GameManager* gm = GameManager::staticscript) gm->LevelFail();
-        else logError("\"Retry\": no level controller");
+        if (GameManager* gm = GameManager::staticscript)
+            gm->LevelFail();
+        else
+            logError("\"Retry\": no level controller");
         if (UIHandler* ui = UIHandler::staticscript; ui && ui->mg_pauseUI) ui->mg_pauseUI->setActive(false);
     } else if (c == "Restart") {
         // The retry of the level-fail screen: the same gameplay scene again, through the loading scene.

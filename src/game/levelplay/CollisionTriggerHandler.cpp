@@ -11,4 +11,6 @@ void CollisionTriggerHandler::onTriggerLeave(rw::Collider& other) {
     if (other.gameObject().compareTag("ParkTrigger")) mb_inParkZone = false;
 }
 
-RW_COMPONENT(CollisionTriggerHandler) { r.field("mb_inParkZone", &CollisionTriggerHandler::mb_inParkZone); }
+RW_COMPONENT(CollisionTriggerHandler) {
+    r.field("mb_inParkZone", &CollisionTriggerHandler::mb_inParkZone);
+}

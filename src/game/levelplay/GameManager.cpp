@@ -131,7 +131,8 @@ void GameManager::SetLevelData(rw::GameObject* _levelDataObject) {
 
     switch (script_levelData->enum_missionType) {
         case e_MissionType::Crash:
-            if (mtext_timer && mtext_timer->gameObject().parent()) mtext_timer->gameObject().parent()->setActive(false);
+            if (mtext_timer && mtext_timer->gameObject().parent())
+                mtext_timer->gameObject().parent()->setActive(false);
             break;
         case e_MissionType::TimerBased:
             if (script_levelData->mf_timer.empty()) {
@@ -140,12 +141,15 @@ void GameManager::SetLevelData(rw::GameObject* _levelDataObject) {
             }
             mf_remainingTime = mf_timeSetInitial = script_levelData->mf_timer.front();
             break;
-        default: logError("Mission Type Not Set"); break;
+        default:
+            logError("Mission Type Not Set");
+            break;
     }
     currentCarController = myPlayer ? myPlayer->getComponent<rw::VehicleController>() : nullptr;
 
     size_t index = static_cast<size_t>(car - 1);
-    rw::GameObject* trailer = index < mg_playerCarArrayTrailer.size() ? mg_playerCarArrayTrailer[index] : nullptr;
+    rw::GameObject* trailer =
+        index < mg_playerCarArrayTrailer.size() ? mg_playerCarArrayTrailer[index] : nullptr;
     // The trucks that tow bring their trailer in their own prefab (a scene cannot name an object of a car
     // that is only made at run time): take the car's "Trailer" when the scene names none.
     if (!trailer && myPlayer) trailer = myPlayer->findChild("Trailer");
@@ -159,12 +163,24 @@ void GameManager::SetLevelData(rw::GameObject* _levelDataObject) {
 void GameManager::applySky(skyBoxSky sky) {
     rw::RenderSettings& settings = rw::RenderSettings::current(engine());
     switch (sky) {
-        case skyBoxSky::sunny: settings.skybox = sunnySkyBox; break;
-        case skyBoxSky::sunny2: settings.skybox = sunnySkyBox_2; break;
-        case skyBoxSky::skybox_1: settings.skybox = skybox_1; break;
-        case skyBoxSky::skybox_2: settings.skybox = skybox_2; break;
-        case skyBoxSky::skybox_3: settings.skybox = skybox_3; break;
-        case skyBoxSky::skybox_4: settings.skybox = skybox_4; break;
+        case skyBoxSky::sunny:
+            settings.skybox = sunnySkyBox;
+            break;
+        case skyBoxSky::sunny2:
+            settings.skybox = sunnySkyBox_2;
+            break;
+        case skyBoxSky::skybox_1:
+            settings.skybox = skybox_1;
+            break;
+        case skyBoxSky::skybox_2:
+            settings.skybox = skybox_2;
+            break;
+        case skyBoxSky::skybox_3:
+            settings.skybox = skybox_3;
+            break;
+        case skyBoxSky::skybox_4:
+            settings.skybox = skybox_4;
+            break;
         case skyBoxSky::rainy: {
             settings.skybox = rainySkyBox;
             settings.ambientSkyColor = rw::Color(0, 0, 0, 0);
@@ -204,7 +220,9 @@ void GameManager::onFrame() {
     if (StaticVariables::enum_GameState != e_GameState::Gameplay || !script_levelData) return;
     float dt = engine().time().deltaTime();
     switch (script_levelData->enum_missionType) {
-        case e_MissionType::Crash: mf_playTime += dt; break;
+        case e_MissionType::Crash:
+            mf_playTime += dt;
+            break;
         case e_MissionType::TimerBased:
             mf_remainingTime -= dt;
             if (mf_remainingTime <= 0) {
@@ -213,7 +231,8 @@ void GameManager::onFrame() {
             }
             if (mtext_timer) mtext_timer->setText(FormatClock(mf_remainingTime));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -227,7 +246,8 @@ void GameManager::LevelComplete() {
     UIHandler* ui = UIHandler::staticscript;
     e_MissionType mission = script_levelData ? script_levelData->enum_missionType : e_MissionType::None;
     if (mission == e_MissionType::TimerBased) {
-        int percent = mf_timeSetInitial > 0 ? static_cast<int>(mf_remainingTime / mf_timeSetInitial * 100.0f) : 0;
+        int percent =
+            mf_timeSetInitial > 0 ? static_cast<int>(mf_remainingTime / mf_timeSetInitial * 100.0f) : 0;
         int screenValue = percent <= 10 ? 4 : percent <= 60 ? 2 : 3;
         int stars = percent <= 10 ? 1 : percent <= 60 ? 2 : 3;
         mi_starsEarned = stars;
@@ -236,7 +256,8 @@ void GameManager::LevelComplete() {
     } else if (mission == e_MissionType::Crash) {
         mi_starsEarned = 3;
         if (ui) ui->LevelCompleteUI(3);
-        Progress::store(engine()).SetInt(StaticVariables::levelStarsKey(StaticVariables::sv_ilevelSelected), 3);
+        Progress::store(engine()).SetInt(StaticVariables::levelStarsKey(StaticVariables::sv_ilevelSelected),
+                                         3);
         StarCheck(3);
     }
     Progress::raiseUnlockedLevel(engine(), StaticVariables::sv_ilevelSelected + 1);

@@ -25,33 +25,34 @@ class GameManager : public rw::Component {
 public:
     static GameManager* staticscript;
 
-    rw::Text* mtext_timer = nullptr;            ///< mission clock; its parent object is the clock panel
-    float mf_remainingTime = 0;                 ///< s left on a TimerBased mission
-    float mf_playTime = 0;                      ///< s played on a Crash mission
+    rw::Text* mtext_timer = nullptr;  ///< mission clock; its parent object is the clock panel
+    float mf_remainingTime = 0;       ///< s left on a TimerBased mission
+    float mf_playTime = 0;            ///< s played on a Crash mission
     int mi_numberOfParkings = 0;
     std::vector<rw::GameObject*> mg_parkingSpots;
-    float mf_timeSetInitial = 0;                ///< s, the limit the mission started with
-    rw::Image* fadeImage = nullptr;             ///< opening fade
+    float mf_timeSetInitial = 0;     ///< s, the limit the mission started with
+    rw::Image* fadeImage = nullptr;  ///< opening fade
     rw::Image* helpImage = nullptr;
-    rw::Image* fadeImageRetry = nullptr;        ///< fade played when the player continues
-    rw::GameObject* checkPointText = nullptr;   ///< checkpoint message, shown by save points
+    rw::Image* fadeImageRetry = nullptr;       ///< fade played when the player continues
+    rw::GameObject* checkPointText = nullptr;  ///< checkpoint message, shown by save points
     rw::GameObject* handHelp = nullptr;
-    bool checkLevelFailVideo = false;           ///< a continue video was earned
+    bool checkLevelFailVideo = false;  ///< a continue video was earned
     rw::GameObject* mg_preLevelFailUI = nullptr;
     rw::GameObject* Watch_Video = nullptr;
     std::vector<rw::GameObject*> mg_playerCarArrayTrailer;  ///< per car number - 1: its trailer or empty
     rw::Rigidbody* currentTrailerBody = nullptr;
     rw::GameObject* watchVideoToContinueText = nullptr;
-    rw::GameObject* cameraPivot = nullptr;      ///< held level while the camera is frozen
+    rw::GameObject* cameraPivot = nullptr;  ///< held level while the camera is frozen
     // Sky materials, one per skyBoxSky value (scene data names them, e.g. "Sky_Night").
-    rw::MaterialPtr sunnySkyBox, sunnySkyBox_2, rainySkyBox, nightSkyBox, skybox_1, skybox_2, skybox_3, skybox_4;
+    rw::MaterialPtr sunnySkyBox, sunnySkyBox_2, rainySkyBox, nightSkyBox, skybox_1, skybox_2, skybox_3,
+        skybox_4;
     bool resetCam = false;
     LevelData* script_levelData = nullptr;
     rw::VehicleController* currentCarController = nullptr;
     rw::ConfigurableJoint* currentTrailerJoint = nullptr;
     rw::GameObject* myPlayer = nullptr;
-    int cnt = 0;                                ///< ticks of the automatic pop-up close
-    int mi_starsEarned = 0;                     ///< stars of this run (0 until the level is won), for the result screen
+    int cnt = 0;             ///< ticks of the automatic pop-up close
+    int mi_starsEarned = 0;  ///< stars of this run (0 until the level is won), for the result screen
     // Declared for the scene; not used by any step.
     int mi_carSelected = 0;
     rw::Transform* mainCamera = nullptr;

@@ -2,7 +2,9 @@
 
 LevelData* LevelData::instance = nullptr;
 
-void LevelData::onCreate() { instance = this; }
+void LevelData::onCreate() {
+    instance = this;
+}
 
 void LevelData::onDestroy() {
     if (instance == this) instance = nullptr;

@@ -13,12 +13,12 @@ public:
     static LevelData* instance;
 
     e_MissionType enum_missionType = e_MissionType::None;
-    rw::Transform* mt_startPosition = nullptr;        ///< where the car is placed (world pose)
-    std::vector<float> mf_timer;                      ///< time limits, s; the first is a TimerBased level's limit
+    rw::Transform* mt_startPosition = nullptr;  ///< where the car is placed (world pose)
+    std::vector<float> mf_timer;                ///< time limits, s; the first is a TimerBased level's limit
     int mi_numberOfParkings = 0;
     std::vector<rw::GameObject*> mg_parkingPathArray;
     skyBoxSky Skyboxsky = skyBoxSky::sunny;
-    rw::GameObject* levelFailCollider = nullptr;      ///< the fail volume, switched off at the finish
+    rw::GameObject* levelFailCollider = nullptr;  ///< the fail volume, switched off at the finish
 
     void onCreate() override;
     void onDestroy() override;

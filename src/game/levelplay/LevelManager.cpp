@@ -15,7 +15,9 @@ void LevelManager::onDisable() {
     if (staticscript == this) staticscript = nullptr;
 }
 
-void LevelManager::onStart() { SendLevelData(); }
+void LevelManager::onStart() {
+    SendLevelData();
+}
 
 rw::GameObject* LevelManager::selectedLevelObject() {
     int level = StaticVariables::sv_ilevelSelected;

@@ -9,7 +9,9 @@
 NumberedSavePoint* NumberedSavePoint::mee = nullptr;
 int NumberedSavePoint::savePointNum = 0;
 
-void NumberedSavePoint::onCreate() { mee = this; }
+void NumberedSavePoint::onCreate() {
+    mee = this;
+}
 
 void NumberedSavePoint::onDestroy() {
     if (mee == this) {
@@ -27,7 +29,8 @@ void NumberedSavePoint::onTriggerEnter(rw::Collider& other) {
     savePointNum = number;
     logInfo("savepoint:" + std::to_string(number));
     savePointPos = transform().position();
-    logInfo(fmt::format("savepoint Position::({:.2f}, {:.2f}, {:.2f})", savePointPos.x, savePointPos.y, savePointPos.z));
+    logInfo(fmt::format("savepoint Position::({:.2f}, {:.2f}, {:.2f})", savePointPos.x, savePointPos.y,
+                        savePointPos.z));
 }
 
 RW_COMPONENT(NumberedSavePoint) {

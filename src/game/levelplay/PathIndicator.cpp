@@ -17,7 +17,8 @@ void PathIndicator::onDisable() {
 }
 
 void PathIndicator::onStart() {
-    if (!script_pathArray.empty() && script_pathArray.front()) script_pathArray.front()->ActivatePathTrigger();
+    if (!script_pathArray.empty() && script_pathArray.front())
+        script_pathArray.front()->ActivatePathTrigger();
 }
 
 void PathIndicator::onFrame() {

@@ -7,7 +7,9 @@
 
 PreLevelFail* PreLevelFail::_instance = nullptr;
 
-void PreLevelFail::onCreate() { _instance = this; }
+void PreLevelFail::onCreate() {
+    _instance = this;
+}
 
 void PreLevelFail::onDestroy() {
     if (_instance == this) _instance = nullptr;
@@ -30,5 +32,6 @@ void PreLevelFail::onPhysicsStep() {
 }
 
 RW_COMPONENT(PreLevelFail) {
-    r.field("resettimervalue", &PreLevelFail::resettimervalue).field("Resumeimage", &PreLevelFail::Resumeimage);
+    r.field("resettimervalue", &PreLevelFail::resettimervalue)
+        .field("Resumeimage", &PreLevelFail::Resumeimage);
 }

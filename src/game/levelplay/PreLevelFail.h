@@ -12,7 +12,7 @@ class PreLevelFail : public rw::Component {
 public:
     static PreLevelFail* _instance;
 
-    float resettimervalue = 5.0f;     ///< seconds left before the level fails
+    float resettimervalue = 5.0f;      ///< seconds left before the level fails
     rw::Image* Resumeimage = nullptr;  ///< radial fill showing the time left
 
     void onCreate() override;

@@ -19,7 +19,8 @@ void RouteAutopilot::onStart() {
 void RouteAutopilot::Engage(bool on) {
     engaged = on;
     if (!on && PlayerManager::staticscript)
-        if (auto* vc = PlayerManager::staticscript->getComponent<rw::VehicleController>()) vc->clearTouchInput();
+        if (auto* vc = PlayerManager::staticscript->getComponent<rw::VehicleController>())
+            vc->clearTouchInput();
 }
 
 bool RouteAutopilot::findRoute() {
@@ -81,8 +82,10 @@ void RouteAutopilot::onPhysicsStep() {
     rw::DriverInput in;
     in.steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
     in.steerIsAnalog = true;
-    if (speed < wanted) in.throttle = 1.0f;
-    else if (speed > wanted + 4) in.brake = 0.6f;
+    if (speed < wanted)
+        in.throttle = 1.0f;
+    else if (speed > wanted + 4)
+        in.brake = 0.6f;
     vc->setTouchInput(in);
 }
 

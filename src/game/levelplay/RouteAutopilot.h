@@ -17,10 +17,10 @@ public:
     /// Set by the runner's --autopilot flag: every gameplay scene of the process engages at start.
     static bool engageAtStart;
 
-    bool engaged = false;      ///< driving
+    bool engaged = false;       ///< driving
     float cruiseSpeed = 24.0f;  ///< m/s on straights
     float cornerSpeed = 13.0f;  ///< m/s in bends
-    float lookAhead = 9.0f;    ///< m ahead of the car the steering aims at (grows with speed)
+    float lookAhead = 9.0f;     ///< m ahead of the car the steering aims at (grows with speed)
 
     void onStart() override;
     void onPhysicsStep() override;

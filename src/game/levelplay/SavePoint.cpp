@@ -14,7 +14,8 @@ void SavePoint::onTriggerEnter(rw::Collider& other) {
     hasEntered = false;
     gameObject().setActive(false);
     int level = StaticVariables::sv_ilevelSelected;
-    if ((level == 1 || level == 2) && GameManager::staticscript && GameManager::staticscript->checkPointText) {
+    if ((level == 1 || level == 2) && GameManager::staticscript &&
+        GameManager::staticscript->checkPointText) {
         GameManager::staticscript->checkPointText->setActive(true);
         // The delayed call fires although this object is now inactive.
         ScheduleCall(&SavePoint::DisableText, 0.65f);

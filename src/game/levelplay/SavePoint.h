@@ -6,8 +6,8 @@
 
 class SavePoint : public rw::Component {
 public:
-    bool hasEntered = true;              ///< true until the car has reached this save point
-    bool hasEnteredTruckTrailer = true;  ///< not read
+    bool hasEntered = true;                 ///< true until the car has reached this save point
+    bool hasEnteredTruckTrailer = true;     ///< not read
     rw::Vector3 YDisplacementCompensation;  ///< world position, recorded when reached
 
     void onTriggerEnter(rw::Collider& other) override;

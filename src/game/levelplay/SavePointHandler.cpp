@@ -4,7 +4,9 @@
 
 SavePointHandler* SavePointHandler::_instance = nullptr;
 
-void SavePointHandler::onCreate() { _instance = this; }
+void SavePointHandler::onCreate() {
+    _instance = this;
+}
 
 void SavePointHandler::onDestroy() {
     if (_instance == this) _instance = nullptr;

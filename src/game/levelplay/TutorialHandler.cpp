@@ -22,7 +22,8 @@ void TutorialHandler::show(rw::Image* finger, bool on) {
 
 void TutorialHandler::onStart() {
     if (tutorialDone()) {
-        if (GameManager::staticscript) StartSequence("DelayInGameStart", GameManager::staticscript->DelayInGameStart(3.0f));
+        if (GameManager::staticscript)
+            StartSequence("DelayInGameStart", GameManager::staticscript->DelayInGameStart(3.0f));
         return;
     }
     mi_step = 0;
@@ -59,7 +60,9 @@ void TutorialHandler::TutorialStart() {
             if (mg_btnP) mg_btnP->transform().setLocalScale({4, 4, 4});
             if (mg_btnControl)
                 rw::Tween::scaleTo(mg_btnControl, rw::AxisValues{1.25f, 1.25f, std::nullopt},
-                                   {.time = 0.5f, .ease = rw::Ease::Linear, .loop = rw::LoopType::PingPong,
+                                   {.time = 0.5f,
+                                    .ease = rw::Ease::Linear,
+                                    .loop = rw::LoopType::PingPong,
                                     .name = "Control_btn"});
             setText("Tap this button to switch the driving controls.");
             break;
@@ -70,8 +73,11 @@ void TutorialHandler::TutorialStart() {
             setText("Swipe the center of the screen to rotate camera for a better viewing angle.");
             show(mImg_finger4, true);
             if (mImg_finger4)
-                rw::Tween::moveAdd(&mImg_finger4->gameObject(), rw::AxisValues{200.0f, std::nullopt, std::nullopt},
-                                   {.time = 2.0f, .ease = rw::Ease::Linear, .loop = rw::LoopType::PingPong,
+                rw::Tween::moveAdd(&mImg_finger4->gameObject(),
+                                   rw::AxisValues{200.0f, std::nullopt, std::nullopt},
+                                   {.time = 2.0f,
+                                    .ease = rw::Ease::Linear,
+                                    .loop = rw::LoopType::PingPong,
                                     .space = rw::Space::Self});
             break;
         case 5:

@@ -20,9 +20,9 @@ public:
     rw::Image* mImg_finger2 = nullptr;
     rw::Image* mImg_finger3 = nullptr;
     rw::Image* mImg_finger4 = nullptr;
-    rw::GameObject* mg_btnD = nullptr;  ///< not used
-    rw::GameObject* mg_btnR = nullptr;  ///< not used
-    rw::GameObject* mg_btnP = nullptr;  ///< highlighted in step 3
+    rw::GameObject* mg_btnD = nullptr;        ///< not used
+    rw::GameObject* mg_btnR = nullptr;        ///< not used
+    rw::GameObject* mg_btnP = nullptr;        ///< highlighted in step 3
     rw::GameObject* mg_btnControl = nullptr;  ///< pulsed in step 3
     rw::GameObject* mg_tutorialAlpha = nullptr;
     int mi_step = 0;  ///< next step, from 0

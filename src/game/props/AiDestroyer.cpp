@@ -16,4 +16,6 @@ void AiDestroyer::CallPreGameFailPopUp() {
     if (GameManager::staticscript) GameManager::staticscript->PreLevelFail();
 }
 
-RW_COMPONENT(AiDestroyer) { r.op("CallPreGameFailPopUp", &AiDestroyer::CallPreGameFailPopUp); }
+RW_COMPONENT(AiDestroyer) {
+    r.op("CallPreGameFailPopUp", &AiDestroyer::CallPreGameFailPopUp);
+}

@@ -11,4 +11,6 @@ void TrigAICars::onTriggerEnter(rw::Collider&) {
     if (Waypoint_Script) Waypoint_Script->setEnabled(true);
 }
 
-RW_COMPONENT(TrigAICars) { r.field("Waypoint_Script", &TrigAICars::Waypoint_Script); }
+RW_COMPONENT(TrigAICars) {
+    r.field("Waypoint_Script", &TrigAICars::Waypoint_Script);
+}

@@ -18,4 +18,6 @@ void animstart::onTriggerEnter(rw::Collider& other) {
     if (auto* anim = obstscletoanimate->getComponent<rw::Animation>()) anim->setEnabled(true);
 }
 
-RW_COMPONENT(animstart) { r.field("obstscletoanimate", &animstart::obstscletoanimate); }
+RW_COMPONENT(animstart) {
+    r.field("obstscletoanimate", &animstart::obstscletoanimate);
+}

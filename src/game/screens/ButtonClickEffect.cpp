@@ -3,7 +3,9 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 
-void ButtonClickEffect::onStart() { _img = getComponent<rw::Image>(); }
+void ButtonClickEffect::onStart() {
+    _img = getComponent<rw::Image>();
+}
 
 void ButtonClickEffect::onPointerDown(const rw::PointerEvent&) {
     if (rw::Tween::isRunning(&gameObject())) return;
@@ -13,8 +15,11 @@ void ButtonClickEffect::onPointerDown(const rw::PointerEvent&) {
 
 void ButtonClickEffect::onPointerUp(const rw::PointerEvent&) {}
 
-rw::TimedSequence ButtonClickEffect::FillEffect(float fromVal, float to, float time, float /*delay*/, rw::Ease _ease) {
-    if (_img) rw::Tween::valueTo(&gameObject(), fromVal, to, {.time = time, .ease = _ease, .onUpdate = "changeVal"});
+rw::TimedSequence ButtonClickEffect::FillEffect(float fromVal, float to, float time, float /*delay*/,
+                                                rw::Ease _ease) {
+    if (_img)
+        rw::Tween::valueTo(&gameObject(), fromVal, to,
+                           {.time = time, .ease = _ease, .onUpdate = "changeVal"});
     co_await rw::EndOfFrame();
 }
 
@@ -22,4 +27,6 @@ void ButtonClickEffect::changeVal(float val) {
     if (_img) _img->setFillAmount(val);
 }
 
-RW_COMPONENT(ButtonClickEffect) { r.op("changeVal", &ButtonClickEffect::changeVal); }
+RW_COMPONENT(ButtonClickEffect) {
+    r.op("changeVal", &ButtonClickEffect::changeVal);
+}

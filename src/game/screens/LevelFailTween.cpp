@@ -64,7 +64,9 @@ void LevelFailTween::CloseButtonClicked() {
         logError("close: no level controller");
 }
 
-void LevelFailTween::StateChange() { StaticVariables::enum_MenuState = e_MenuState::LevelFail; }
+void LevelFailTween::StateChange() {
+    StaticVariables::enum_MenuState = e_MenuState::LevelFail;
+}
 
 void LevelFailTween::FadeValue(float alpha) {
     if (!mImg_alpha) mImg_alpha = getComponent<rw::Image>();

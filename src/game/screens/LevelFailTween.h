@@ -15,10 +15,10 @@ public:
     /// The current instance: set when enabled if empty, cleared when disabled.
     static LevelFailTween* staticscript;
 
-    rw::GameObject* retryBtn = nullptr;      ///< retry button (comes in from the left)
-    rw::GameObject* homeBtn = nullptr;       ///< home button (from the right)
-    rw::GameObject* moregamesBtn = nullptr;  ///< more-games button (from below)
-    rw::GameObject* watchVideoBtn = nullptr; ///< watch-video button (from the left)
+    rw::GameObject* retryBtn = nullptr;       ///< retry button (comes in from the left)
+    rw::GameObject* homeBtn = nullptr;        ///< home button (from the right)
+    rw::GameObject* moregamesBtn = nullptr;   ///< more-games button (from below)
+    rw::GameObject* watchVideoBtn = nullptr;  ///< watch-video button (from the left)
     /// A continue video was asked for and not yet paid (cleared by the advert manager when paid).
     bool lfpage = false;
 

@@ -17,8 +17,9 @@ void LevelStarsView::ShowStars(int stars) {
         bool lit = i < stars;
         star->color = lit ? litColor : dimColor;
         if (lit)  // in game time after the screen opens; a held game (advert) holds them too
-            rw::Tween::scaleFrom(&star->gameObject(), rw::Vector3{0, 0, 1},
-                                 {.time = 0.5f, .delay = 0.35f + 0.25f * static_cast<float>(i), .ease = rw::Ease::OutBack});
+            rw::Tween::scaleFrom(
+                &star->gameObject(), rw::Vector3{0, 0, 1},
+                {.time = 0.5f, .delay = 0.35f + 0.25f * static_cast<float>(i), .ease = rw::Ease::OutBack});
     }
 }
 

@@ -9,7 +9,8 @@ LevelWinTween* LevelWinTween::staticscript = nullptr;
 namespace {
 void flyInX(rw::GameObject* button, float fromX) {
     if (!button) return;
-    rw::Tween::moveFrom(button, {.x = fromX}, {.time = 1.0f, .ease = rw::Ease::InBounce, .space = rw::Space::Self});
+    rw::Tween::moveFrom(button, {.x = fromX},
+                        {.time = 1.0f, .ease = rw::Ease::InBounce, .space = rw::Space::Self});
 }
 }  // namespace
 
@@ -33,7 +34,9 @@ void LevelWinTween::onStart() {
     flyInX(watchVideoBtn, -1000.0f);
 }
 
-void LevelWinTween::StateChange() { StaticVariables::enum_MenuState = e_MenuState::LevelWin; }
+void LevelWinTween::StateChange() {
+    StaticVariables::enum_MenuState = e_MenuState::LevelWin;
+}
 
 void LevelWinTween::FadeValue(float alpha) {
     if (!mImg_alpha) mImg_alpha = getComponent<rw::Image>();

@@ -12,7 +12,9 @@ void MoveMe::onEnable() {
     for (size_t i = 0; i < button.size(); ++i) {
         rw::GameObject* b = button[i];
         if (!b) continue;
-        rw::TweenParams p{.time = time, .delay = static_cast<float>(i + 1) * kQueueStep, .ease = easetype,
+        rw::TweenParams p{.time = time,
+                          .delay = static_cast<float>(i + 1) * kQueueStep,
+                          .ease = easetype,
                           .space = rw::Space::Self};
         if (tweenTypee == TweenType::movable) {
             if (axis == MoveAxis::X)

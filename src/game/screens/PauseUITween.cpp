@@ -107,7 +107,9 @@ void PauseUITween::finishShrink() {
     StateChangeOut();
 }
 
-void PauseUITween::StateChange() { StaticVariables::enum_MenuState = e_MenuState::Pause; }
+void PauseUITween::StateChange() {
+    StaticVariables::enum_MenuState = e_MenuState::Pause;
+}
 
 void PauseUITween::StateChangeOut() {
     m_shrinking = false;

@@ -20,4 +20,6 @@ void RandomButtonsTween::onDisable() {
     b->transform().setLocalScale(rw::Vector3::one());
 }
 
-RW_COMPONENT(RandomButtonsTween) { r.field("buttons", &RandomButtonsTween::buttons); }
+RW_COMPONENT(RandomButtonsTween) {
+    r.field("buttons", &RandomButtonsTween::buttons);
+}

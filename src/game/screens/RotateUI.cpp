@@ -3,7 +3,9 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 
-void RotateUI::onEnable() { mRect_this = dynamic_cast<rw::RectTransform*>(&transform()); }
+void RotateUI::onEnable() {
+    mRect_this = dynamic_cast<rw::RectTransform*>(&transform());
+}
 
 void RotateUI::SetRotateValue(float _time, float _delay, float _rotateTo, std::string _axis) {
     str_axis = std::move(_axis);

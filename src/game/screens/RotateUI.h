@@ -22,7 +22,8 @@ public:
     void SetRotateValue(float _time, float _delay, float _rotateTo, std::string _axis);
     /// The turn. It starts from the named component of the element's current rotation quaternion
     /// (0 for an unrotated element); an empty or unknown axis does nothing. `UIobject` is not used.
-    void RotateUICall(float animationTime, float animationDelay, rw::RectTransform* UIobject, float _rotatePosi);
+    void RotateUICall(float animationTime, float animationDelay, rw::RectTransform* UIobject,
+                      float _rotatePosi);
     /// Per-update step (called by name by the tween): `rotation` degrees about X, Y and Z angles 0.
     void RotateCanvasElement(float rotation);
 

@@ -7,8 +7,9 @@
 void ScaleMe::onEnable() {
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (!buttons[i]) continue;
-        rw::Tween::scaleFrom(buttons[i], {.x = 0.0f, .y = 0.0f},
-                             {.time = time, .delay = (delay + static_cast<float>(i)) * buttonQueDelay, .ease = easetype});
+        rw::Tween::scaleFrom(
+            buttons[i], {.x = 0.0f, .y = 0.0f},
+            {.time = time, .delay = (delay + static_cast<float>(i)) * buttonQueDelay, .ease = easetype});
     }
 }
 

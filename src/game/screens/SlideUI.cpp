@@ -3,7 +3,9 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 
-void SlideUI::onEnable() { mRect_this = dynamic_cast<rw::RectTransform*>(&transform()); }
+void SlideUI::onEnable() {
+    mRect_this = dynamic_cast<rw::RectTransform*>(&transform());
+}
 
 void SlideUI::SetSlideValue(float _time, float _delay, rw::Vector3 _moveTo) {
     SlideUICall(_time, _delay, mRect_this, rw::Vector2(_moveTo.x, _moveTo.y));

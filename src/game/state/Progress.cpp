@@ -6,7 +6,9 @@
 
 namespace Progress {
 
-rw::SettingsStore& store(rw::Engine& engine) { return engine.system<rw::SettingsStore>(); }
+rw::SettingsStore& store(rw::Engine& engine) {
+    return engine.system<rw::SettingsStore>();
+}
 
 int addCoins(rw::Engine& engine, int amount) {
     rw::SettingsStore& s = store(engine);
@@ -15,15 +17,21 @@ int addCoins(rw::Engine& engine, int amount) {
     return total;
 }
 
-int coins(rw::Engine& engine) { return store(engine).GetInt(StaticVariables::sv_iprefMoneyEarned); }
+int coins(rw::Engine& engine) {
+    return store(engine).GetInt(StaticVariables::sv_iprefMoneyEarned);
+}
 
 void raiseUnlockedLevel(rw::Engine& engine, int level) {
     rw::SettingsStore& s = store(engine);
     if (s.GetInt(StaticVariables::sv_iprefLevels) <= level) s.SetInt(StaticVariables::sv_iprefLevels, level);
 }
 
-int unlockedLevel(rw::Engine& engine) { return store(engine).GetInt(StaticVariables::sv_iprefLevels); }
+int unlockedLevel(rw::Engine& engine) {
+    return store(engine).GetInt(StaticVariables::sv_iprefLevels);
+}
 
-int levelStars(rw::Engine& engine, int level) { return store(engine).GetInt(StaticVariables::levelStarsKey(level)); }
+int levelStars(rw::Engine& engine, int level) {
+    return store(engine).GetInt(StaticVariables::levelStarsKey(level));
+}
 
 }  // namespace Progress

@@ -8,14 +8,48 @@
 
 #include "platform/core/Registry.h"
 
-enum class e_GameState { None = 0, Gameplay = 1, LevelFail = 2, PreLevelFail = 3, LevelComplete = 4, Pause = 5, Tutorial = 6 };
-enum class e_MenuState {
-    None = 0, Menu = 1, Settings = 2, Store = 3, MoreGames = 4, LevelSelection = 5, CarSelection = 6,
-    LevelFail = 7, PreLevelFail = 8, Pause = 9, LevelWin = 10, Gameplay = 11
+enum class e_GameState {
+    None = 0,
+    Gameplay = 1,
+    LevelFail = 2,
+    PreLevelFail = 3,
+    LevelComplete = 4,
+    Pause = 5,
+    Tutorial = 6
 };
-enum class e_SCENE_STATE { None = 0, Menu = 1, LevelSelection = 2, CarSelection = 3, GamePlay = 4, DailyBonus = 5 };
+enum class e_MenuState {
+    None = 0,
+    Menu = 1,
+    Settings = 2,
+    Store = 3,
+    MoreGames = 4,
+    LevelSelection = 5,
+    CarSelection = 6,
+    LevelFail = 7,
+    PreLevelFail = 8,
+    Pause = 9,
+    LevelWin = 10,
+    Gameplay = 11
+};
+enum class e_SCENE_STATE {
+    None = 0,
+    Menu = 1,
+    LevelSelection = 2,
+    CarSelection = 3,
+    GamePlay = 4,
+    DailyBonus = 5
+};
 enum class e_MissionType { None = 0, TimerBased = 1, Crash = 2 };
-enum class skyBoxSky { sunny = 0, sunny2 = 1, rainy = 2, night = 3, skybox_1 = 4, skybox_2 = 5, skybox_3 = 6, skybox_4 = 7 };
+enum class skyBoxSky {
+    sunny = 0,
+    sunny2 = 1,
+    rainy = 2,
+    night = 3,
+    skybox_1 = 4,
+    skybox_2 = 5,
+    skybox_3 = 6,
+    skybox_4 = 7
+};
 
 struct StaticVariables {
     static e_GameState enum_GameState;   ///< state of play in the gameplay scene
@@ -45,10 +79,10 @@ struct StaticVariables {
     static std::string levelStarsKey(int level) { return _levelStarsData + std::to_string(level); }
 };
 
-RW_ENUM_NAMES(e_GameState, "None", "Gameplay", "LevelFail", "PreLevelFail", "LevelComplete", "Pause", "Tutorial");
+RW_ENUM_NAMES(e_GameState, "None", "Gameplay", "LevelFail", "PreLevelFail", "LevelComplete", "Pause",
+              "Tutorial");
 RW_ENUM_NAMES(e_MenuState, "None", "Menu", "Settings", "Store", "MoreGames", "LevelSelection", "CarSelection",
               "LevelFail", "PreLevelFail", "Pause", "LevelWin", "Gameplay");
 RW_ENUM_NAMES(e_SCENE_STATE, "None", "Menu", "LevelSelection", "CarSelection", "GamePlay", "DailyBonus");
 RW_ENUM_NAMES(e_MissionType, "None", "TimerBased", "Crash");
 RW_ENUM_NAMES(skyBoxSky, "sunny", "sunny2", "rainy", "night", "skybox_1", "skybox_2", "skybox_3", "skybox_4");
-

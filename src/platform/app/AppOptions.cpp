@@ -53,28 +53,37 @@ bool parseArguments(int argc, const char* const* argv, AppOptions& o, std::strin
         std::string_view v;
         long long n = 0;
         double d = 0;
-        if (flag == "--headless") o.headless = true;
-        else if (flag == "--autopilot") o.autopilot = true;
-        else if (flag == "--help" || flag == "-h") o.help = true;
+        if (flag == "--headless")
+            o.headless = true;
+        else if (flag == "--autopilot")
+            o.autopilot = true;
+        else if (flag == "--help" || flag == "-h")
+            o.help = true;
         else if (flag == "--frames") {
             if (!value(v)) return false;
-            if (!toInt(v, n) || n < 0) return error = "--frames needs a whole number ≥ 0, got \"" + std::string(v) + "\"", false;
+            if (!toInt(v, n) || n < 0)
+                return error = "--frames needs a whole number ≥ 0, got \"" + std::string(v) + "\"", false;
             o.frames = static_cast<int>(n);
         } else if (flag == "--seconds") {
             if (!value(v)) return false;
-            if (!toDouble(v, d) || d < 0) return error = "--seconds needs a number ≥ 0, got \"" + std::string(v) + "\"", false;
+            if (!toDouble(v, d) || d < 0)
+                return error = "--seconds needs a number ≥ 0, got \"" + std::string(v) + "\"", false;
             o.seconds = d;
         } else if (flag == "--frame-dt") {
             if (!value(v)) return false;
-            if (!toDouble(v, d) || d <= 0 || d > 1) return error = "--frame-dt needs a number in (0, 1], got \"" + std::string(v) + "\"", false;
+            if (!toDouble(v, d) || d <= 0 || d > 1)
+                return error = "--frame-dt needs a number in (0, 1], got \"" + std::string(v) + "\"", false;
             o.frameDt = d;
         } else if (flag == "--level" || flag == "--car") {
             if (!value(v)) return false;
-            if (!toInt(v, n) || n < 0 || n > 100000) return error = std::string(flag) + " needs a whole number, got \"" + std::string(v) + "\"", false;
+            if (!toInt(v, n) || n < 0 || n > 100000)
+                return error = std::string(flag) + " needs a whole number, got \"" + std::string(v) + "\"",
+                       false;
             (flag == "--level" ? o.level : o.car) = static_cast<int>(n);
         } else if (flag == "--seed") {
             if (!value(v)) return false;
-            if (!toInt(v, n)) return error = "--seed needs a whole number, got \"" + std::string(v) + "\"", false;
+            if (!toInt(v, n))
+                return error = "--seed needs a whole number, got \"" + std::string(v) + "\"", false;
             o.seed = static_cast<uint64_t>(n);
         } else if (flag == "--data-dir") {
             if (!value(v)) return false;
@@ -99,19 +108,24 @@ bool parseArguments(int argc, const char* const* argv, AppOptions& o, std::strin
             o.dumpState = v;
         } else if (flag == "--log-level") {
             if (!value(v)) return false;
-            if (!Log::parseLevel(v, o.logLevel)) return error = "--log-level must be info, error or off, got \"" + std::string(v) + "\"", false;
+            if (!Log::parseLevel(v, o.logLevel))
+                return error = "--log-level must be info, error or off, got \"" + std::string(v) + "\"",
+                       false;
         } else if (flag == "--store-set") {
             if (!value(v)) return false;
             size_t eq = v.find('=');
             if (eq == std::string_view::npos || eq == 0 || v.size() < eq + 3 || v[eq + 2] != ':' ||
                 (v[eq + 1] != 'i' && v[eq + 1] != 's'))
-                return error = "--store-set needs KEY=i:INT or KEY=s:TEXT, got \"" + std::string(v) + "\"", false;
+                return error = "--store-set needs KEY=i:INT or KEY=s:TEXT, got \"" + std::string(v) + "\"",
+                       false;
             AppOptions::StoreSet s;
             s.key = std::string(v.substr(0, eq));
             std::string_view payload = v.substr(eq + 3);
             if (v[eq + 1] == 'i') {
                 if (!toInt(payload, n) || n < INT32_MIN || n > INT32_MAX)
-                    return error = "--store-set " + s.key + ": \"" + std::string(payload) + "\" is not a whole number", false;
+                    return error = "--store-set " + s.key + ": \"" + std::string(payload) +
+                                   "\" is not a whole number",
+                           false;
                 s.value = DataValue(static_cast<int>(n));
             } else {
                 s.value = DataValue(std::string(payload));

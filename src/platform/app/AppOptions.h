@@ -24,11 +24,11 @@ struct AppOptions {
     int level = -1;               ///< game: start this level directly (-1: not given)
     int car = -1;                 ///< game: with this car (-1: not given)
     uint64_t seed = 1;
-    std::string clock;            ///< ISO date-time for the injectable clock ("" = the real clock)
-    std::string script;           ///< timed input script
+    std::string clock;   ///< ISO date-time for the injectable clock ("" = the real clock)
+    std::string script;  ///< timed input script
     bool autopilot = false;
-    std::string screenshot;       ///< PNG of the last frame at exit
-    std::string dumpState;        ///< JSON state dump at exit
+    std::string screenshot;  ///< PNG of the last frame at exit
+    std::string dumpState;   ///< JSON state dump at exit
     LogLevel logLevel = LogLevel::Info;
     bool help = false;
     struct StoreSet {

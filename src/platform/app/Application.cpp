@@ -128,14 +128,17 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
     Log::setLevel(options.logLevel);
     if (options.headless && !options.screenshot.empty()) {
         // Headless draws nothing, so there would be no frame to save.
-        std::cerr << "rampway: --screenshot needs a renderer: leave out --headless (SDL_VIDEODRIVER=offscreen "
-                     "draws without a display)\n";
+        std::cerr
+            << "rampway: --screenshot needs a renderer: leave out --headless (SDL_VIDEODRIVER=offscreen "
+               "draws without a display)\n";
         return kExitBadInput;
     }
 
     EngineConfig config;
-    if (!options.assetsDir.empty()) config.assetsDir = options.assetsDir;
-    else if (const char* env = std::getenv("RAMPWAY_ASSETS")) config.assetsDir = env;
+    if (!options.assetsDir.empty())
+        config.assetsDir = options.assetsDir;
+    else if (const char* env = std::getenv("RAMPWAY_ASSETS"))
+        config.assetsDir = env;
     config.headless = options.headless;
     config.seed = options.seed;
     Engine engine(config);

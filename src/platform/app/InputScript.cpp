@@ -24,7 +24,8 @@ struct Token {
 };
 
 // Splits a line into words and "quoted strings" (with \" \\ \n escapes), dropping a # comment.
-bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error, std::string& withoutComment) {
+bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error,
+              std::string& withoutComment) {
     out.clear();
     size_t i = 0;
     size_t end = line.size();
@@ -61,12 +62,14 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
                 return false;
             }
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') t.text += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+                t.text += line[i++];
         }
         out.push_back(std::move(t));
     }
     withoutComment = std::string(line.substr(0, end));
-    while (!withoutComment.empty() && (withoutComment.back() == ' ' || withoutComment.back() == '\t' || withoutComment.back() == '\r'))
+    while (!withoutComment.empty() &&
+           (withoutComment.back() == ' ' || withoutComment.back() == '\t' || withoutComment.back() == '\r'))
         withoutComment.pop_back();
     return true;
 }
@@ -124,13 +127,20 @@ bool readCompare(const std::vector<Token>& t, size_t& i, ScriptLine& line, std::
         return false;
     }
     const std::string& op = t[i].text;
-    if (op == "==") line.compare = ScriptCompare::Equal;
-    else if (op == "!=") line.compare = ScriptCompare::NotEqual;
-    else if (op == "<") line.compare = ScriptCompare::Less;
-    else if (op == "<=") line.compare = ScriptCompare::LessEqual;
-    else if (op == ">") line.compare = ScriptCompare::Greater;
-    else if (op == ">=") line.compare = ScriptCompare::GreaterEqual;
-    else if (op == "~") line.compare = ScriptCompare::Near;
+    if (op == "==")
+        line.compare = ScriptCompare::Equal;
+    else if (op == "!=")
+        line.compare = ScriptCompare::NotEqual;
+    else if (op == "<")
+        line.compare = ScriptCompare::Less;
+    else if (op == "<=")
+        line.compare = ScriptCompare::LessEqual;
+    else if (op == ">")
+        line.compare = ScriptCompare::Greater;
+    else if (op == ">=")
+        line.compare = ScriptCompare::GreaterEqual;
+    else if (op == "~")
+        line.compare = ScriptCompare::Near;
     else {
         error = "unknown comparison \"" + op + "\" (==, !=, <, <=, >, >= or ~ VALUE TOLERANCE)";
         return false;
@@ -170,12 +180,16 @@ bool isRegisteredComponentMember(const std::string& s) {
     return t && !t->isRecord;
 }
 
-std::string describe(const DataValue& v) { return v.isNull() ? "null" : v.toJson(); }
+std::string describe(const DataValue& v) {
+    return v.isNull() ? "null" : v.toJson();
+}
 
 // Object references in data are paths; records and scripts hold none, so they resolve to nothing.
 class NoObjects : public FieldContext {
 public:
-    void resolveObject(const std::string&, std::function<std::string(GameObject*)> assign) override { assign(nullptr); }
+    void resolveObject(const std::string&, std::function<std::string(GameObject*)> assign) override {
+        assign(nullptr);
+    }
 };
 
 bool parseLine(const std::vector<Token>& t, ScriptLine& line, std::string& error) {
@@ -238,10 +252,14 @@ bool parseLine(const std::vector<Token>& t, ScriptLine& line, std::string& error
         }
         ++i;
         line.finger = static_cast<int>(id);
-        if (what == "down") line.kind = ScriptLine::Kind::TouchDown;
-        else if (what == "move") line.kind = ScriptLine::Kind::TouchMove;
-        else if (what == "up") line.kind = ScriptLine::Kind::TouchUp;
-        else if (what == "cancel") line.kind = ScriptLine::Kind::TouchCancel;
+        if (what == "down")
+            line.kind = ScriptLine::Kind::TouchDown;
+        else if (what == "move")
+            line.kind = ScriptLine::Kind::TouchMove;
+        else if (what == "up")
+            line.kind = ScriptLine::Kind::TouchUp;
+        else if (what == "cancel")
+            line.kind = ScriptLine::Kind::TouchCancel;
         else {
             error = "touch " + what + ": use touch down, move, up or cancel";
             return false;
@@ -302,8 +320,10 @@ bool parseLine(const std::vector<Token>& t, ScriptLine& line, std::string& error
             if (!readValue(t, i, line.value, error)) return false;
             line.hasValue = true;
             OpArg probe;
-            if (line.op->arg == ArgKind::Object ? !line.value.isString() : !argFromData(line.value, line.op->arg, probe)) {
-                error = type + "." + op + " takes " + argKindName(line.op->arg) + ", found " + describe(line.value);
+            if (line.op->arg == ArgKind::Object ? !line.value.isString()
+                                                : !argFromData(line.value, line.op->arg, probe)) {
+                error = type + "." + op + " takes " + argKindName(line.op->arg) + ", found " +
+                        describe(line.value);
                 return false;
             }
         } else if (line.op->arg != ArgKind::None) {
@@ -351,7 +371,8 @@ bool parseLine(const std::vector<Token>& t, ScriptLine& line, std::string& error
         return finish();
     }
     if (action == "expect") {
-        if (!need(1, "expect needs what to check (scene, store, active, text, field, static or log)")) return false;
+        if (!need(1, "expect needs what to check (scene, store, active, text, field, static or log)"))
+            return false;
         const std::string what = t[i++].text;
         static const char* const needs[][2] = {{"scene", "expect scene needs a scene name"},
                                                {"log", "expect log needs the text to look for"},
@@ -395,7 +416,8 @@ bool parseLine(const std::vector<Token>& t, ScriptLine& line, std::string& error
         }
         if (what == "field" || what == "static") {
             line.kind = what == "field" ? ScriptLine::Kind::ExpectField : ScriptLine::Kind::ExpectStatic;
-            if (what == "field" && !isRegisteredComponentMember(t[i].text) && i + 1 < t.size()) line.path = t[i++].text;
+            if (what == "field" && !isRegisteredComponentMember(t[i].text) && i + 1 < t.size())
+                line.path = t[i++].text;
             std::string type, fieldName;
             if (i >= t.size() || !splitMember(t[i].text, type, fieldName)) {
                 error = "expect " + what + " needs Type.field";
@@ -405,7 +427,8 @@ bool parseLine(const std::vector<Token>& t, ScriptLine& line, std::string& error
             line.type = Registry::find(type);
             bool record = what == "static";
             if (!line.type || line.type->isRecord != record) {
-                error = std::string("unknown ") + (record ? "record" : "component type") + " \"" + type + "\"";
+                error =
+                    std::string("unknown ") + (record ? "record" : "component type") + " \"" + type + "\"";
                 return false;
             }
             line.field = line.type->findField(fieldName);
@@ -440,13 +463,20 @@ bool numbers(const DataValue& v, std::vector<double>& out) {
 template <class T>
 bool ordered(const T& a, ScriptCompare op, const T& b) {
     switch (op) {
-        case ScriptCompare::Equal: return a == b;
-        case ScriptCompare::NotEqual: return !(a == b);
-        case ScriptCompare::Less: return a < b;
-        case ScriptCompare::LessEqual: return a <= b;
-        case ScriptCompare::Greater: return a > b;
-        case ScriptCompare::GreaterEqual: return a >= b;
-        case ScriptCompare::Near: return false;
+        case ScriptCompare::Equal:
+            return a == b;
+        case ScriptCompare::NotEqual:
+            return !(a == b);
+        case ScriptCompare::Less:
+            return a < b;
+        case ScriptCompare::LessEqual:
+            return a <= b;
+        case ScriptCompare::Greater:
+            return a > b;
+        case ScriptCompare::GreaterEqual:
+            return a >= b;
+        case ScriptCompare::Near:
+            return false;
     }
     return false;
 }
@@ -455,19 +485,26 @@ bool ordered(const T& a, ScriptCompare op, const T& b) {
 
 const char* scriptCompareText(ScriptCompare op) {
     switch (op) {
-        case ScriptCompare::Equal: return "==";
-        case ScriptCompare::NotEqual: return "!=";
-        case ScriptCompare::Less: return "<";
-        case ScriptCompare::LessEqual: return "<=";
-        case ScriptCompare::Greater: return ">";
-        case ScriptCompare::GreaterEqual: return ">=";
-        case ScriptCompare::Near: return "~";
+        case ScriptCompare::Equal:
+            return "==";
+        case ScriptCompare::NotEqual:
+            return "!=";
+        case ScriptCompare::Less:
+            return "<";
+        case ScriptCompare::LessEqual:
+            return "<=";
+        case ScriptCompare::Greater:
+            return ">";
+        case ScriptCompare::GreaterEqual:
+            return ">=";
+        case ScriptCompare::Near:
+            return "~";
     }
     return "?";
 }
 
-bool compareScriptValues(const DataValue& found, ScriptCompare op, const DataValue& expectedIn, double tolerance,
-                         const FieldInfo* field) {
+bool compareScriptValues(const DataValue& found, ScriptCompare op, const DataValue& expectedIn,
+                         double tolerance, const FieldInfo* field) {
     DataValue expected = expectedIn;
     DataValue have = found;
     // Enumerations: by name, or by index when the script gives a number.
@@ -489,18 +526,26 @@ bool compareScriptValues(const DataValue& found, ScriptCompare op, const DataVal
             double eps = 1e-6 * std::max({1.0, std::fabs(x), std::fabs(y)});
             bool eq = std::fabs(x - y) <= eps;
             switch (op) {
-                case ScriptCompare::Equal: return eq;
-                case ScriptCompare::NotEqual: return !eq;
-                case ScriptCompare::Less: return x < y && !eq;
-                case ScriptCompare::LessEqual: return x < y || eq;
-                case ScriptCompare::Greater: return x > y && !eq;
-                case ScriptCompare::GreaterEqual: return x > y || eq;
-                case ScriptCompare::Near: break;
+                case ScriptCompare::Equal:
+                    return eq;
+                case ScriptCompare::NotEqual:
+                    return !eq;
+                case ScriptCompare::Less:
+                    return x < y && !eq;
+                case ScriptCompare::LessEqual:
+                    return x < y || eq;
+                case ScriptCompare::Greater:
+                    return x > y && !eq;
+                case ScriptCompare::GreaterEqual:
+                    return x > y || eq;
+                case ScriptCompare::Near:
+                    break;
             }
             return false;
         }
         bool eq = true;
-        for (size_t k = 0; k < a.size(); ++k) eq = eq && std::fabs(a[k] - b[k]) <= 1e-6 * std::max({1.0, std::fabs(a[k]), std::fabs(b[k])});
+        for (size_t k = 0; k < a.size(); ++k)
+            eq = eq && std::fabs(a[k] - b[k]) <= 1e-6 * std::max({1.0, std::fabs(a[k]), std::fabs(b[k])});
         if (op == ScriptCompare::Equal) return eq;
         if (op == ScriptCompare::NotEqual) return !eq;
         return false;
@@ -513,7 +558,8 @@ bool compareScriptValues(const DataValue& found, ScriptCompare op, const DataVal
     }
     if (have.isString() && expected.isString()) return ordered(have.asString(), op, expected.asString());
     if (have.isNull() || expected.isNull() || (expected.isString() && expected.asString() == "null")) {
-        bool bothNull = have.isNull() && (expected.isNull() || (expected.isString() && expected.asString() == "null"));
+        bool bothNull =
+            have.isNull() && (expected.isNull() || (expected.isString() && expected.asString() == "null"));
         if (op == ScriptCompare::Equal) return bothNull;
         if (op == ScriptCompare::NotEqual) return !bothNull;
         return false;
@@ -531,7 +577,8 @@ bool InputScript::parse(std::string_view text, const std::string& sourceName, In
     std::vector<Token> tokens;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
-        std::string_view raw = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string_view raw =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         ++number;
         std::string error, withoutComment;
         if (!tokenize(raw, tokens, error, withoutComment)) {
@@ -540,8 +587,10 @@ bool InputScript::parse(std::string_view text, const std::string& sourceName, In
             ScriptLine line;
             line.lineNumber = number;
             line.source = withoutComment;
-            if (parseLine(tokens, line, error)) out.m_lines.push_back(std::move(line));
-            else errors.push_back(sourceName + ":" + std::to_string(number) + ": " + error);
+            if (parseLine(tokens, line, error))
+                out.m_lines.push_back(std::move(line));
+            else
+                errors.push_back(sourceName + ":" + std::to_string(number) + ": " + error);
         }
         if (nl == std::string_view::npos) break;
         start = nl + 1;
@@ -582,9 +631,13 @@ void InputScriptPlayer::start(InputScript script) {
     m_capture.clear();
 }
 
-bool InputScriptPlayer::finished() const { return m_run == static_cast<int>(m_script.lines().size()); }
+bool InputScriptPlayer::finished() const {
+    return m_run == static_cast<int>(m_script.lines().size());
+}
 
-int InputScriptPlayer::exitCode() const { return m_failed ? 3 : 0; }
+int InputScriptPlayer::exitCode() const {
+    return m_failed ? 3 : 0;
+}
 
 void InputScriptPlayer::scanLog() {
     // Only the texts the script waits for are remembered, so a long run keeps no log in memory.
@@ -631,8 +684,8 @@ bool InputScriptPlayer::fail(const ScriptLine& line, const std::string& message)
 int InputScriptPlayer::freeFinger() const {
     InputSystem& in = InputSystem::of(engine());
     for (int id = 0;; ++id)
-        if (!in.findTouch(id) &&
-            std::none_of(m_heldFingers.begin(), m_heldFingers.end(), [id](const HeldFinger& h) { return h.id == id; }))
+        if (!in.findTouch(id) && std::none_of(m_heldFingers.begin(), m_heldFingers.end(),
+                                              [id](const HeldFinger& h) { return h.id == id; }))
             return id;
 }
 
@@ -655,21 +708,26 @@ bool InputScriptPlayer::doTap(const ScriptLine& line) {
     } else {
         Collider* col = obj->getComponent<Collider>();
         if (!col) col = obj->getComponentInChildren<Collider>();
-        if (!col) return fail(line, "tap " + line.path + ": neither a screen element nor an object with a collider");
+        if (!col)
+            return fail(line,
+                        "tap " + line.path + ": neither a screen element nor an object with a collider");
         Camera* cam = Camera::main(engine());
         if (!cam) return fail(line, "tap " + line.path + ": no main camera to see it");
         Vector3 mn, mx, centre = col->transform().position();
         if (col->bounds(mn, mx)) centre = (mn + mx) * 0.5f;
         Vector3 s = cam->worldToScreenPoint(centre);
         const Screen& scr = engine().screen();
-        if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > static_cast<float>(scr.width) || s.y > static_cast<float>(scr.height))
+        if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > static_cast<float>(scr.width) ||
+            s.y > static_cast<float>(scr.height))
             return fail(line, "tap " + line.path + ": not on the screen");
         at = {s.x, s.y};
         if (ui.hitTest(at, hit)) return fail(line, "tap " + line.path + ": covered by " + hit.object->path());
         Collider* under = nullptr;
         Vector3 wp;
-        if (!ui.raycast3D(at, under, wp)) return fail(line, "tap " + line.path + ": its collider is not under the pointer");
-        if (!inside(&under->gameObject())) return fail(line, "tap " + line.path + ": covered by " + under->gameObject().path());
+        if (!ui.raycast3D(at, under, wp))
+            return fail(line, "tap " + line.path + ": its collider is not under the pointer");
+        if (!inside(&under->gameObject()))
+            return fail(line, "tap " + line.path + ": covered by " + under->gameObject().path());
     }
     InputSystem& in = InputSystem::of(engine());
     int finger = freeFinger();
@@ -682,7 +740,9 @@ bool InputScriptPlayer::doCall(const ScriptLine& line) {
     Component* target = nullptr;
     if (line.path.empty()) {
         target = engine().findComponentOfType(*line.type);
-        if (!target) return fail(line, "call " + line.type->name + "." + line.op->name + ": no active " + line.type->name);
+        if (!target)
+            return fail(line,
+                        "call " + line.type->name + "." + line.op->name + ": no active " + line.type->name);
     } else {
         GameObject* obj = engine().findIncludingInactive(line.path);
         if (!obj) return fail(line, "call: no object at " + line.path);
@@ -706,8 +766,9 @@ bool InputScriptPlayer::doExpect(const ScriptLine& line) {
     auto mismatch = [&](const std::string& what, const std::string& found) {
         return fail(line, "expected " + what + ", found " + found);
     };
-    std::string expectText = std::string(scriptCompareText(line.compare)) + " " + describe(line.value) +
-                             (line.compare == ScriptCompare::Near ? " " + std::to_string(line.tolerance) : "");
+    std::string expectText =
+        std::string(scriptCompareText(line.compare)) + " " + describe(line.value) +
+        (line.compare == ScriptCompare::Near ? " " + std::to_string(line.tolerance) : "");
     switch (line.kind) {
         case ScriptLine::Kind::ExpectScene: {
             const std::string& scene = engine().scenes().activeSceneName();
@@ -728,9 +789,12 @@ bool InputScriptPlayer::doExpect(const ScriptLine& line) {
                         found = v;
                         present = true;
                     }
-            if (!present) found = line.value.isString() ? DataValue(std::string()) : DataValue(0);  // absent reads 0 or ""
+            if (!present)
+                found =
+                    line.value.isString() ? DataValue(std::string()) : DataValue(0);  // absent reads 0 or ""
             if (!compareScriptValues(found, line.compare, line.value, line.tolerance))
-                return mismatch("store " + line.name + " " + expectText, describe(found) + (present ? "" : " (absent)"));
+                return mismatch("store " + line.name + " " + expectText,
+                                describe(found) + (present ? "" : " (absent)"));
             return true;
         }
         case ScriptLine::Kind::ExpectActive: {
@@ -752,7 +816,8 @@ bool InputScriptPlayer::doExpect(const ScriptLine& line) {
             return true;
         }
         case ScriptLine::Kind::ExpectField: {
-            std::string what = "field " + (line.path.empty() ? "" : line.path + " ") + line.type->name + "." + line.field->name;
+            std::string what = "field " + (line.path.empty() ? "" : line.path + " ") + line.type->name + "." +
+                               line.field->name;
             Component* c = nullptr;
             if (line.path.empty()) {
                 c = engine().findComponentOfType(*line.type);
@@ -771,10 +836,12 @@ bool InputScriptPlayer::doExpect(const ScriptLine& line) {
         case ScriptLine::Kind::ExpectStatic: {
             DataValue found = line.field->write(nullptr);
             if (!compareScriptValues(found, line.compare, line.value, line.tolerance, line.field))
-                return mismatch("static " + line.type->name + "." + line.field->name + " " + expectText, describe(found));
+                return mismatch("static " + line.type->name + "." + line.field->name + " " + expectText,
+                                describe(found));
             return true;
         }
-        default: break;
+        default:
+            break;
     }
     return true;
 }
@@ -782,15 +849,19 @@ bool InputScriptPlayer::doExpect(const ScriptLine& line) {
 bool InputScriptPlayer::execute(const ScriptLine& line) {
     InputSystem& in = InputSystem::of(engine());
     switch (line.kind) {
-        case ScriptLine::Kind::Tap: return doTap(line);
+        case ScriptLine::Kind::Tap:
+            return doTap(line);
         case ScriptLine::Kind::TouchDown:
         case ScriptLine::Kind::TouchMove: {
-            in.injectTouch(line.finger, line.kind == ScriptLine::Kind::TouchDown ? TouchPhase::Began : TouchPhase::Moved,
+            in.injectTouch(line.finger,
+                           line.kind == ScriptLine::Kind::TouchDown ? TouchPhase::Began : TouchPhase::Moved,
                            line.position);
             auto it = std::find_if(m_heldFingers.begin(), m_heldFingers.end(),
                                    [&](const HeldFinger& h) { return h.id == line.finger; });
-            if (it != m_heldFingers.end()) it->position = line.position;
-            else if (line.kind == ScriptLine::Kind::TouchDown) m_heldFingers.push_back({line.finger, line.position});
+            if (it != m_heldFingers.end())
+                it->position = line.position;
+            else if (line.kind == ScriptLine::Kind::TouchDown)
+                m_heldFingers.push_back({line.finger, line.position});
             return true;
         }
         case ScriptLine::Kind::TouchUp:
@@ -798,18 +869,27 @@ bool InputScriptPlayer::execute(const ScriptLine& line) {
             Vector2 p = line.position;
             auto it = std::find_if(m_heldFingers.begin(), m_heldFingers.end(),
                                    [&](const HeldFinger& h) { return h.id == line.finger; });
-            if (!line.hasPosition && it != m_heldFingers.end()) p = it->position;  // lifted where it was last sent
-            in.injectTouch(line.finger, line.kind == ScriptLine::Kind::TouchUp ? TouchPhase::Ended : TouchPhase::Cancelled, p);
+            if (!line.hasPosition && it != m_heldFingers.end())
+                p = it->position;  // lifted where it was last sent
+            in.injectTouch(line.finger,
+                           line.kind == ScriptLine::Kind::TouchUp ? TouchPhase::Ended : TouchPhase::Cancelled,
+                           p);
             if (it != m_heldFingers.end()) m_heldFingers.erase(it);
             return true;
         }
-        case ScriptLine::Kind::KeyDown: in.injectKey(line.name, true); return true;
-        case ScriptLine::Kind::KeyUp: in.injectKey(line.name, false); return true;
-        case ScriptLine::Kind::Call: return doCall(line);
+        case ScriptLine::Kind::KeyDown:
+            in.injectKey(line.name, true);
+            return true;
+        case ScriptLine::Kind::KeyUp:
+            in.injectKey(line.name, false);
+            return true;
+        case ScriptLine::Kind::Call:
+            return doCall(line);
         case ScriptLine::Kind::SetStatic: {
             NoObjects ctx;
             std::string e = line.field->read(nullptr, line.value, ctx);
-            if (!e.empty()) return fail(line, "set static " + line.type->name + "." + line.field->name + ": " + e);
+            if (!e.empty())
+                return fail(line, "set static " + line.type->name + "." + line.field->name + ": " + e);
             return true;
         }
         case ScriptLine::Kind::Screenshot: {
@@ -821,8 +901,11 @@ bool InputScriptPlayer::execute(const ScriptLine& line) {
             }
             return true;
         }
-        case ScriptLine::Kind::Quit: engine().requestQuit(); return true;
-        default: return doExpect(line);
+        case ScriptLine::Kind::Quit:
+            engine().requestQuit();
+            return true;
+        default:
+            return doExpect(line);
     }
 }
 

@@ -27,9 +27,24 @@ enum class ScriptCompare { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqu
 
 struct ScriptLine {
     enum class Kind {
-        Tap, TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, Call,
-        ExpectScene, ExpectStore, ExpectActive, ExpectText, ExpectField, ExpectStatic, ExpectLog,
-        SetStatic, Screenshot, Quit
+        Tap,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        KeyDown,
+        KeyUp,
+        Call,
+        ExpectScene,
+        ExpectStore,
+        ExpectActive,
+        ExpectText,
+        ExpectField,
+        ExpectStatic,
+        ExpectLog,
+        SetStatic,
+        Screenshot,
+        Quit
     };
     int lineNumber = 0;
     std::string source;  ///< the line as written, without its comment
@@ -70,8 +85,8 @@ private:
 
 /// Compares a found value with an expected one the way scripts do (numbers numerically, enum
 /// fields by name or index, vectors by element). Returns true when the comparison holds.
-bool compareScriptValues(const DataValue& found, ScriptCompare op, const DataValue& expected, double tolerance,
-                         const FieldInfo* field = nullptr);
+bool compareScriptValues(const DataValue& found, ScriptCompare op, const DataValue& expected,
+                         double tolerance, const FieldInfo* field = nullptr);
 const char* scriptCompareText(ScriptCompare op);
 
 /// Plays a script on an engine: an engine system that acts at the start of each frame.

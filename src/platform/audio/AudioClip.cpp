@@ -13,10 +13,12 @@ namespace rw {
 
 namespace {
 
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t readU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 void putU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v & 0xFF));
@@ -97,7 +99,8 @@ bool AudioClip::samplesReady() const {
 
 float AudioClip::sample(size_t frame, int channel) const {
     const std::vector<int16_t>& s = samples();
-    size_t i = frame * static_cast<size_t>(m_channels) + static_cast<size_t>(std::clamp(channel, 0, m_channels - 1));
+    size_t i =
+        frame * static_cast<size_t>(m_channels) + static_cast<size_t>(std::clamp(channel, 0, m_channels - 1));
     return i < s.size() ? static_cast<float>(s[i]) / 32768.0f : 0.0f;
 }
 
@@ -109,15 +112,20 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::shared_ptr<AudioClip> clip;
-    if (endsWith(path, ".wav")) clip = decodeWav(baseName(path), bytes, error);
-    else if (endsWith(path, ".ogg")) clip = decodeOgg(baseName(path), bytes, error);
-    else error = "not a .wav or .ogg file";
+    if (endsWith(path, ".wav"))
+        clip = decodeWav(baseName(path), bytes, error);
+    else if (endsWith(path, ".ogg"))
+        clip = decodeOgg(baseName(path), bytes, error);
+    else
+        error = "not a .wav or .ogg file";
     if (!clip) error = path + ": " + error;
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::decodeWav(std::string name, std::span<const uint8_t> bytes, std::string& error) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+std::shared_ptr<AudioClip> AudioClip::decodeWav(std::string name, std::span<const uint8_t> bytes,
+                                                std::string& error) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = "not a RIFF WAVE file";
         return nullptr;
     }
@@ -179,7 +187,8 @@ std::shared_ptr<AudioClip> AudioClip::decodeWav(std::string name, std::span<cons
         error = "sample rate " + std::to_string(rate) + " out of range";
         return nullptr;
     }
-    bool bitsOk = isFloat ? (bits == 32 || bits == 64) : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    bool bitsOk =
+        isFloat ? (bits == 32 || bits == 64) : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     if (!bitsOk || blockAlign != channels * bits / 8) {
         error = "unsupported sample size " + std::to_string(bits) + " bits";
         return nullptr;
@@ -216,7 +225,8 @@ std::shared_ptr<AudioClip> AudioClip::decodeWav(std::string name, std::span<cons
     return std::make_shared<AudioClip>(std::move(name), static_cast<int>(rate), channels, std::move(pcm));
 }
 
-std::shared_ptr<AudioClip> AudioClip::decodeOgg(std::string name, std::span<const uint8_t> bytes, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::decodeOgg(std::string name, std::span<const uint8_t> bytes,
+                                                std::string& error) {
     int channels = 0, rate = 0;
     std::vector<int16_t> pcm;
     if (!detail::decodeVorbis(bytes, channels, rate, pcm, error)) return nullptr;

@@ -33,9 +33,11 @@ public:
     /// Loads a .wav or .ogg file; nullptr with the reason in `error`.
     static std::shared_ptr<AudioClip> load(const std::string& path, std::string& error);
     /// Decodes a RIFF WAVE file (PCM 8/16/24/32-bit or float 32/64-bit, 1 or 2 channels).
-    static std::shared_ptr<AudioClip> decodeWav(std::string name, std::span<const uint8_t> bytes, std::string& error);
+    static std::shared_ptr<AudioClip> decodeWav(std::string name, std::span<const uint8_t> bytes,
+                                                std::string& error);
     /// Decodes an Ogg Vorbis file (1 or 2 channels).
-    static std::shared_ptr<AudioClip> decodeOgg(std::string name, std::span<const uint8_t> bytes, std::string& error);
+    static std::shared_ptr<AudioClip> decodeOgg(std::string name, std::span<const uint8_t> bytes,
+                                                std::string& error);
 
     /// The clip as a 16-bit PCM WAV file.
     std::vector<uint8_t> encodeWav() const;

@@ -69,9 +69,15 @@ void AudioSource::UnPause() {
     if (m_system && m_state == State::Paused) m_system->sourceResume(*this);
 }
 
-bool AudioSource::isPlaying() const { return m_system && m_system->sourceIsPlaying(*this); }
-bool AudioSource::isPaused() const { return m_system && m_system->sourceIsPaused(*this); }
-double AudioSource::time() const { return m_system ? m_system->sourceTime(*this) : 0.0; }
+bool AudioSource::isPlaying() const {
+    return m_system && m_system->sourceIsPlaying(*this);
+}
+bool AudioSource::isPaused() const {
+    return m_system && m_system->sourceIsPaused(*this);
+}
+double AudioSource::time() const {
+    return m_system ? m_system->sourceTime(*this) : 0.0;
+}
 
 void AudioSource::setClip(std::shared_ptr<const AudioClip> c) {
     if (m_state != State::Stopped) Stop();
@@ -101,7 +107,9 @@ void AudioSource::onEnable() {
     if (playOnCreate) Play();
 }
 
-void AudioSource::onDisable() { Stop(); }
+void AudioSource::onDisable() {
+    Stop();
+}
 
 void AudioSource::onDestroy() {
     if (m_system) m_system->sourceRelease(*this);

@@ -22,7 +22,8 @@ namespace {
 bool endsWithNoCase(std::string_view s, std::string_view suffix) {
     if (s.size() < suffix.size()) return false;
     for (size_t i = 0; i < suffix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i])
+            return false;
     return true;
 }
 
@@ -110,8 +111,10 @@ struct AudioSystem::Backend {
             why = "OpenAL has no loopback device";
             return false;
         }
-        auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        renderSamples =
+            reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
         if (!openLoop || !renderSamples) {
             why = "OpenAL has no loopback device";
             return false;
@@ -122,8 +125,17 @@ struct AudioSystem::Backend {
             return false;
         }
         // Plain stereo float frames: no limiter, no HRTF, so tests see the mix itself.
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                     ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_FLOAT_SOFT,
+                                     ALC_FREQUENCY,
+                                     rate,
+                                     ALC_HRTF_SOFT,
+                                     ALC_FALSE,
+                                     ALC_OUTPUT_LIMITER_SOFT,
+                                     ALC_FALSE,
+                                     0};
         if (!finishContext(attributes)) {
             why = "the loopback device refused a stereo float context";
             return false;
@@ -183,7 +195,8 @@ void AudioSystem::open(AudioOutput output) {
     if (output == AudioOutput::None) return;
     auto backend = std::make_unique<Backend>();
     std::string why;
-    bool ok = output == AudioOutput::Device ? backend->openDevice(why) : backend->openLoopback(m_loopbackRate, why);
+    bool ok =
+        output == AudioOutput::Device ? backend->openDevice(why) : backend->openLoopback(m_loopbackRate, why);
     if (!ok) {
         Log::info("Audio: {}; sound is silent (sources still play and stop in time)", why);
         return;
@@ -216,15 +229,18 @@ std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name, std::s
     }
     std::shared_ptr<const AudioClip> found = SoundSet::clip(name);
     std::string error;
-    if (!found && safeAssetPath(name, error)) found = AudioClip::load(engine().config().assetsDir + "/" + std::string(name), error);
+    if (!found && safeAssetPath(name, error))
+        found = AudioClip::load(engine().config().assetsDir + "/" + std::string(name), error);
     if (found) {
         m_clips.emplace(std::string(name), found);
         return found;
     }
     // A failure is remembered too, so a source that keeps asking does not fill the log.
     m_clipErrors.emplace(std::string(name), error);
-    if (why) *why = error;
-    else Log::error("Audio clip \"{}\": {}", name, error);
+    if (why)
+        *why = error;
+    else
+        Log::error("Audio clip \"{}\": {}", name, error);
     return nullptr;
 }
 
@@ -259,7 +275,8 @@ void AudioSystem::sourcePlay(AudioSource& source) {
         alGenSources(1, &v);
         if (alGetError() != AL_NO_ERROR || !v) {
             // Out of voices: the source keeps time silently, as without a device.
-            if (!m_backend->voiceLimitReported) Log::error("Audio: out of voices; further sources play silently");
+            if (!m_backend->voiceLimitReported)
+                Log::error("Audio: out of voices; further sources play silently");
             m_backend->voiceLimitReported = true;
             return;
         }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <thread>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <numbers>
 #include <string>
+#include <thread>
 
 #include "platform/audio/synth/Envelope.h"
 #include "platform/audio/synth/Filter.h"
@@ -32,7 +32,9 @@ constexpr float kMusicPeak = 0.84f;
 
 using Buffer = std::vector<float>;
 
-size_t secondsToFrames(double seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
+size_t secondsToFrames(double seconds) {
+    return static_cast<size_t>(std::lround(seconds * kRate));
+}
 
 /// Adds mono `src` into mono `dst` from frame `at`, scaled.
 void mix(Buffer& dst, const Buffer& src, size_t at, float gain = 1.0f) {
@@ -69,10 +71,11 @@ void fadeEdges(Buffer& b, int channels, double inSeconds, double outSeconds) {
     for (size_t i = 0; i < in; ++i)
         for (size_t c = 0; c < ch; ++c) b[i * ch + c] *= static_cast<float>(i) / static_cast<float>(in);
     for (size_t i = 0; i < out; ++i)
-        for (size_t c = 0; c < ch; ++c) b[(frames - 1 - i) * ch + c] *= static_cast<float>(i) / static_cast<float>(out);
+        for (size_t c = 0; c < ch; ++c)
+            b[(frames - 1 - i) * ch + c] *= static_cast<float>(i) / static_cast<float>(out);
 }
-Buffer noteOf(void (*voice)(Buffer&, const NoteParams&, const Tone&), float midi, double seconds, float velocity,
-              const Tone& tone, uint32_t seed = 1) {
+Buffer noteOf(void (*voice)(Buffer&, const NoteParams&, const Tone&), float midi, double seconds,
+              float velocity, const Tone& tone, uint32_t seed = 1) {
     NoteParams n;
     n.sampleRate = kRate;
     n.frequency = midiToHz(midi);
@@ -93,7 +96,8 @@ Buffer bellOf(float midi, float velocity, float ratio, float decay) {
     instrument::bell(b, n, ratio, decay);
     return b;
 }
-Buffer drumOf(void (*voice)(Buffer&, const NoteParams&), float velocity, float frequency = 100.0f, uint32_t seed = 7) {
+Buffer drumOf(void (*voice)(Buffer&, const NoteParams&), float velocity, float frequency = 100.0f,
+              uint32_t seed = 7) {
     NoteParams n;
     n.sampleRate = kRate;
     n.frequency = frequency;
@@ -125,12 +129,15 @@ struct MelodyNote {
     float length;
 };
 
-void playMelody(StepSequencer& seq, int track, int firstStep, std::span<const MelodyNote> notes, float transpose = 0,
-                float velocity = 0.8f) {
-    for (const MelodyNote& n : notes) seq.note(track, firstStep + n.step, n.midi + transpose, n.length - 0.3f, velocity);
+void playMelody(StepSequencer& seq, int track, int firstStep, std::span<const MelodyNote> notes,
+                float transpose = 0, float velocity = 0.8f) {
+    for (const MelodyNote& n : notes)
+        seq.note(track, firstStep + n.step, n.midi + transpose, n.length - 0.3f, velocity);
 }
 
-Tone tone(float cutoff, float resonance, float detune, float release) { return Tone{cutoff, resonance, detune, release}; }
+Tone tone(float cutoff, float resonance, float detune, float release) {
+    return Tone{cutoff, resonance, detune, release};
+}
 
 StepSequencer::Voice voiceOf(void (*voice)(Buffer&, const NoteParams&, const Tone&), Tone t) {
     return [voice, t](Buffer& out, const NoteParams& n) { voice(out, n, t); };
@@ -164,22 +171,22 @@ void menuMusic(Buffer& out) {
     int tom = seq.addTrack(drumVoice(instrument::tom), 0.5f, -0.2f);
     int bass = seq.addTrack(voiceOf(instrument::bass, tone(900, 1.1f, 0, 0.08f)), 0.55f);
     int pad = seq.addTrack(voiceOf(instrument::pad, tone(1500, 0.8f, 9, 0.7f)), 0.30f, 0.0f, 0.2f);
-    int keys = seq.addTrack(
-        [](Buffer& b, const NoteParams& n) { instrument::bell(b, n, 1.0f, 1.0f); }, 0.20f, -0.35f, 0.4f);
+    int keys = seq.addTrack([](Buffer& b, const NoteParams& n) { instrument::bell(b, n, 1.0f, 1.0f); }, 0.20f,
+                            -0.35f, 0.4f);
     int pluck = seq.addTrack(voiceOf(instrument::pluck, tone(1400, 1.6f, 6, 0.1f)), 0.16f, 0.4f, 0.6f);
     int lead = seq.addTrack(voiceOf(instrument::lead, tone(2600, 0.9f, 5, 0.25f)), 0.30f, -0.1f, 0.55f);
 
     static constexpr MelodyNote phraseA[] = {
-        {0, 72, 4},  {4, 76, 4},  {8, 77, 6},  {14, 76, 2},                              // F
-        {16, 74, 6}, {22, 71, 2}, {24, 74, 4}, {28, 79, 4},                              // G
-        {32, 76, 8}, {40, 74, 2}, {42, 71, 2}, {44, 67, 4},                              // Em
-        {48, 69, 10}, {60, 72, 2}, {62, 71, 2},                                          // Am
+        {0, 72, 4},   {4, 76, 4},  {8, 77, 6},  {14, 76, 2},  // F
+        {16, 74, 6},  {22, 71, 2}, {24, 74, 4}, {28, 79, 4},  // G
+        {32, 76, 8},  {40, 74, 2}, {42, 71, 2}, {44, 67, 4},  // Em
+        {48, 69, 10}, {60, 72, 2}, {62, 71, 2},               // Am
     };
     static constexpr MelodyNote phraseB[] = {
-        {0, 69, 2},  {2, 72, 2},  {4, 77, 4},  {8, 76, 4},  {12, 72, 4},                 // F
-        {16, 74, 4}, {20, 71, 4}, {24, 67, 4}, {28, 71, 4},                              // G
-        {32, 71, 3}, {35, 74, 3}, {38, 79, 6}, {44, 76, 4},                              // Em
-        {48, 76, 8}, {56, 72, 4}, {60, 69, 4},                                           // Am
+        {0, 69, 2},  {2, 72, 2},  {4, 77, 4},  {8, 76, 4},  {12, 72, 4},  // F
+        {16, 74, 4}, {20, 71, 4}, {24, 67, 4}, {28, 71, 4},               // G
+        {32, 71, 3}, {35, 74, 3}, {38, 79, 6}, {44, 76, 4},               // Em
+        {48, 76, 8}, {56, 72, 4}, {60, 69, 4},                            // Am
     };
     static constexpr int arp[8] = {0, 2, 1, 3, 2, 1, 3, 2};
 
@@ -215,7 +222,8 @@ void menuMusic(Buffer& out) {
         seq.note(bass, s + 12, r + 12, 1.5f, 0.6f);
         seq.note(bass, s + 14, r + 7, 1.5f, 0.6f);
         for (int i = 0; i < 8; ++i)
-            seq.note(pluck, s + 2 * i, c.tones[static_cast<size_t>(arp[i])] + 12, 1.2f, i % 2 ? 0.55f : 0.75f);
+            seq.note(pluck, s + 2 * i, c.tones[static_cast<size_t>(arp[i])] + 12, 1.2f,
+                     i % 2 ? 0.55f : 0.75f);
     }
     // the lead sings over the second half: the first phrase, then its answer
     playMelody(seq, lead, 8 * kBar, phraseA);
@@ -250,16 +258,16 @@ void gameplayMusic1(Buffer& out) {
     int lead = seq.addTrack(voiceOf(instrument::lead, tone(3200, 1.0f, 8, 0.18f)), 0.28f, 0.1f, 0.5f);
 
     static constexpr MelodyNote hookA[] = {
-        {0, 76, 3},  {3, 76, 1},  {4, 74, 2},  {6, 72, 2},  {8, 74, 2},  {10, 76, 4}, {14, 72, 2},   // Am
-        {16, 72, 3}, {19, 72, 1}, {20, 69, 2}, {22, 72, 2}, {24, 77, 4}, {28, 76, 4},                // F
-        {32, 79, 3}, {35, 79, 1}, {36, 76, 2}, {38, 72, 2}, {40, 76, 2}, {42, 79, 4}, {46, 76, 2},   // C
-        {48, 74, 6}, {54, 71, 2}, {56, 74, 2}, {58, 76, 2}, {60, 74, 4},                             // G
+        {0, 76, 3},  {3, 76, 1},  {4, 74, 2},  {6, 72, 2},  {8, 74, 2},  {10, 76, 4}, {14, 72, 2},  // Am
+        {16, 72, 3}, {19, 72, 1}, {20, 69, 2}, {22, 72, 2}, {24, 77, 4}, {28, 76, 4},               // F
+        {32, 79, 3}, {35, 79, 1}, {36, 76, 2}, {38, 72, 2}, {40, 76, 2}, {42, 79, 4}, {46, 76, 2},  // C
+        {48, 74, 6}, {54, 71, 2}, {56, 74, 2}, {58, 76, 2}, {60, 74, 4},                            // G
     };
     static constexpr MelodyNote hookB[] = {
-        {0, 81, 4},  {4, 79, 2},  {6, 76, 2},  {8, 79, 4},  {12, 76, 4},                             // Am
-        {16, 77, 4}, {20, 76, 2}, {22, 72, 2}, {24, 69, 4}, {28, 72, 4},                             // F
-        {32, 76, 4}, {36, 79, 2}, {38, 84, 2}, {40, 83, 4}, {44, 79, 4},                             // C
-        {48, 79, 8}, {56, 74, 4}, {60, 71, 4},                                                       // G
+        {0, 81, 4},  {4, 79, 2},  {6, 76, 2},  {8, 79, 4},  {12, 76, 4},  // Am
+        {16, 77, 4}, {20, 76, 2}, {22, 72, 2}, {24, 69, 4}, {28, 72, 4},  // F
+        {32, 76, 4}, {36, 79, 2}, {38, 84, 2}, {40, 83, 4}, {44, 79, 4},  // C
+        {48, 79, 8}, {56, 74, 4}, {60, 71, 4},                            // G
     };
     static constexpr int arp[16] = {0, 1, 2, 3, 2, 1, 2, 3, 0, 1, 2, 3, 2, 3, 2, 1};
     static constexpr float bassOctaves[8] = {0, 0, 12, 0, 0, 0, 12, 0};
@@ -291,7 +299,8 @@ void gameplayMusic1(Buffer& out) {
         }
         if (cycle >= 1)
             for (int i = 0; i < 16; ++i)
-                seq.note(arpL, s + i, c.tones[static_cast<size_t>(arp[i])] + 12, 0.8f, i % 4 == 0 ? 0.8f : 0.55f);
+                seq.note(arpL, s + i, c.tones[static_cast<size_t>(arp[i])] + 12, 0.8f,
+                         i % 4 == 0 ? 0.8f : 0.55f);
     }
     playMelody(seq, lead, 8 * kBar, hookA);
     playMelody(seq, lead, 12 * kBar, hookB);
@@ -325,10 +334,10 @@ void gameplayMusic2(Buffer& out) {
     int lead = seq.addTrack(voiceOf(instrument::lead, tone(2200, 1.1f, 10, 0.35f)), 0.3f, -0.15f, 0.6f);
 
     static constexpr MelodyNote motif[] = {
-        {0, 74, 8},  {8, 77, 4},  {12, 76, 4},     // Dm
-        {16, 74, 12}, {28, 70, 4},                 // Bb
-        {32, 70, 4}, {36, 74, 4}, {40, 79, 6}, {46, 77, 2},   // Gm
-        {48, 76, 8}, {56, 73, 8},                  // A: the leading tone
+        {0, 74, 8},   {8, 77, 4},  {12, 76, 4},               // Dm
+        {16, 74, 12}, {28, 70, 4},                            // Bb
+        {32, 70, 4},  {36, 74, 4}, {40, 79, 6}, {46, 77, 2},  // Gm
+        {48, 76, 8},  {56, 73, 8},                            // A: the leading tone
     };
     static constexpr int figure[16] = {0, 2, 3, 2, 0, 2, 3, 1, 0, 2, 3, 2, 1, 2, 3, 2};
 
@@ -351,7 +360,8 @@ void gameplayMusic2(Buffer& out) {
             if (inCycle == 3) {
                 // a fill down the toms leads back to the top
                 static constexpr float toms[] = {52, 52, 48, 48, 45, 45, 41, 41};
-                for (int i = 0; i < 8; ++i) seq.note(tom, s + 8 + i, toms[i], 1, 0.5f + 0.05f * static_cast<float>(i));
+                for (int i = 0; i < 8; ++i)
+                    seq.note(tom, s + 8 + i, toms[i], 1, 0.5f + 0.05f * static_cast<float>(i));
             }
         }
         // the bass pushes on the offbeats; octave jumps on the accents
@@ -359,10 +369,12 @@ void gameplayMusic2(Buffer& out) {
         if (!breakdown || inCycle >= 2)
             for (int i = 0; i < 16; ++i)
                 if (bassRhythm[static_cast<size_t>(i)] == 'x')
-                    seq.note(bass, s + i, c.root + (i == 5 || i == 13 ? 12.0f : 0.0f), 0.9f, i % 4 == 0 ? 0.9f : 0.7f);
+                    seq.note(bass, s + i, c.root + (i == 5 || i == 13 ? 12.0f : 0.0f), 0.9f,
+                             i % 4 == 0 ? 0.9f : 0.7f);
         if (cycle >= 2)
             for (int i = 0; i < 16; ++i)
-                seq.note(ostinato, s + i, c.tones[static_cast<size_t>(figure[i])] + 12, 0.7f, i % 4 == 0 ? 0.8f : 0.55f);
+                seq.note(ostinato, s + i, c.tones[static_cast<size_t>(figure[i])] + 12, 0.7f,
+                         i % 4 == 0 ? 0.8f : 0.55f);
     }
     playMelody(seq, lead, 8 * kBar, motif);
     playMelody(seq, lead, 12 * kBar, motif, 12, 0.7f);
@@ -371,10 +383,14 @@ void gameplayMusic2(Buffer& out) {
 }
 
 /// The frames of a step-sequenced loop, known without rendering it.
-size_t loopFrames(float bpm, int bars) { return StepSequencer(SoundSet::kSampleRate, bpm).framesFor(bars * kBar); }
+size_t loopFrames(float bpm, int bars) {
+    return StepSequencer(SoundSet::kSampleRate, bpm).framesFor(bars * kBar);
+}
 
 /// Brings the music's loudest moment to the music's peak level.
-void masterMusic(Buffer& b) { normalize(b, kMusicPeak); }
+void masterMusic(Buffer& b) {
+    normalize(b, kMusicPeak);
+}
 
 // ---- screens and buttons ---------------------------------------------------------------------
 
@@ -388,7 +404,8 @@ void buttonClick(Buffer& out) {
     Oscillator body(kRate);
     body.setFrequency(620.0f);
     Decay bodyEnv(kRate, 0.04f);
-    for (float& s : knock) s = lp.lowPass(noise.next()) * env.next() * 0.8f + body.next(Wave::Sine) * bodyEnv.next() * 0.6f;
+    for (float& s : knock)
+        s = lp.lowPass(noise.next()) * env.next() * 0.8f + body.next(Wave::Sine) * bodyEnv.next() * 0.6f;
     std::fill(out.begin(), out.end(), 0.0f);
     mix(out, knock, 0);
     mix(out, ping, 0, 0.5f);
@@ -508,7 +525,8 @@ void crash(Buffer& out) {
     // clangs: inharmonic bells, as bent panels ring
     const float clangNotes[] = {62.3f, 71.1f, 78.6f};
     const float clangTimes[] = {0.0f, 0.03f, 0.11f};
-    for (int i = 0; i < 3; ++i) mix(out, bellOf(clangNotes[i], 0.5f, 1.414f, 0.7f), secondsToFrames(clangTimes[i]), 0.35f);
+    for (int i = 0; i < 3; ++i)
+        mix(out, bellOf(clangNotes[i], 0.5f, 1.414f, 0.7f), secondsToFrames(clangTimes[i]), 0.35f);
     // debris: small bright ticks scattering and thinning out
     Noise scatter(59);
     for (int i = 0; i < 18; ++i) {
@@ -561,7 +579,8 @@ void levelFail(Buffer& out) {
     Buffer line(frames, 0.0f);
     Tone brassTone = tone(1900, 1.2f, 6, 0.25f);
     const float notes[] = {67, 66, 65};
-    for (int i = 0; i < 3; ++i) mix(line, noteOf(instrument::brass, notes[i], 0.34, 0.75f, brassTone), secondsToFrames(0.42 * i));
+    for (int i = 0; i < 3; ++i)
+        mix(line, noteOf(instrument::brass, notes[i], 0.34, 0.75f, brassTone), secondsToFrames(0.42 * i));
     // the last note: a "wah" with a filter that opens and closes, sinking a little in pitch
     {
         size_t start = secondsToFrames(1.26);
@@ -573,10 +592,12 @@ void levelFail(Buffer& out) {
         for (size_t i = 0; i < len; ++i) {
             float t = static_cast<float>(i) / kRate;
             if (t > 0.8f) amp.noteOff();
-            float f = midiToHz(64.0f - 0.5f * std::min(1.0f, t / 0.9f)) * (1.0f + 0.012f * std::sin(kTwoPi * 5.5f * t));
+            float f = midiToHz(64.0f - 0.5f * std::min(1.0f, t / 0.9f)) *
+                      (1.0f + 0.012f * std::sin(kTwoPi * 5.5f * t));
             a.setFrequency(f * 0.997f);
             b.setFrequency(f * 1.003f);
-            if ((i & 15) == 0) lp.set(500.0f + 1500.0f * (0.5f + 0.5f * std::sin(kTwoPi * 3.0f * t - 1.5f)), 2.0f);
+            if ((i & 15) == 0)
+                lp.set(500.0f + 1500.0f * (0.5f + 0.5f * std::sin(kTwoPi * 3.0f * t - 1.5f)), 2.0f);
             float x = (a.next(Wave::Saw) + b.next(Wave::Saw)) * 0.5f;
             line[start + i] += softClip(1.2f * lp.process(x)) * amp.next() * 0.8f;
         }
@@ -584,7 +605,8 @@ void levelFail(Buffer& out) {
     mixStereo(out, line, 0, 0.8f, 0.0f);
     mix(send, line, 0, 0.5f);
     Tone padTone = tone(700, 0.7f, 12, 0.8f);
-    for (float n : {40.0f, 47.0f, 52.0f, 55.0f}) mixStereo(out, noteOf(instrument::pad, n, 1.5, 0.6f, padTone), 0, 0.3f, 0.0f);
+    for (float n : {40.0f, 47.0f, 52.0f, 55.0f})
+        mixStereo(out, noteOf(instrument::pad, n, 1.5, 0.6f, padTone), 0, 0.3f, 0.0f);
     addReverb(out, send, 0.7f);
     fadeEdges(out, 2, 0.002, 0.3);
     normalize(out, kEffectPeak);
@@ -602,7 +624,8 @@ void levelWin(Buffer& out) {
         float note;
         double length;
     };
-    const Call calls[] = {{0.00, 67, 0.11}, {0.14, 67, 0.11}, {0.28, 67, 0.11}, {0.42, 72, 0.45}, {0.95, 76, 0.22}};
+    const Call calls[] = {
+        {0.00, 67, 0.11}, {0.14, 67, 0.11}, {0.28, 67, 0.11}, {0.42, 72, 0.45}, {0.95, 76, 0.22}};
     for (const Call& c : calls) {
         Buffer b = noteOf(instrument::brass, c.note, c.length, 0.85f, brassTone);
         mixStereo(out, b, secondsToFrames(c.at), 0.45f, 0.0f);
@@ -610,14 +633,16 @@ void levelWin(Buffer& out) {
     }
     size_t chordAt = secondsToFrames(1.22);
     for (float n : {60.0f, 64.0f, 67.0f, 72.0f, 79.0f}) {
-        Buffer b = noteOf(instrument::brass, n, 1.3, n == 79.0f ? 0.9f : 0.7f, brassTone, static_cast<uint32_t>(n));
+        Buffer b =
+            noteOf(instrument::brass, n, 1.3, n == 79.0f ? 0.9f : 0.7f, brassTone, static_cast<uint32_t>(n));
         mixStereo(out, b, chordAt, n == 79.0f ? 0.42f : 0.26f, (n - 68.0f) / 14.0f);
         mix(send, b, chordAt, 0.25f);
     }
     // a snare roll into the chord, a kick and a cymbal on it
     for (int i = 0; i < 12; ++i) {
         float v = 0.3f + 0.05f * static_cast<float>(i);
-        mixStereo(out, drumOf(instrument::snare, v, 100, static_cast<uint32_t>(i + 3)), secondsToFrames(0.6 + 0.05 * i), 0.35f, 0.1f);
+        mixStereo(out, drumOf(instrument::snare, v, 100, static_cast<uint32_t>(i + 3)),
+                  secondsToFrames(0.6 + 0.05 * i), 0.35f, 0.1f);
     }
     mixStereo(out, drumOf(instrument::kick, 0.9f), chordAt, 0.6f, 0.0f);
     Buffer cym = drumOf(instrument::crashCymbal, 0.9f);
@@ -659,7 +684,8 @@ void engineLoop(Buffer& out) {
             float p = static_cast<float>(cycles - k);
             float pulse = (std::exp(-p * 7.0f) - 0.1427f) * cylinder[k & 3];
             float breath = intake.lowPass(noise[i]) * (0.3f + std::exp(-p * 4.0f));
-            float x = body.process(pulse * 1.2f + breath * 0.5f) + rasp.process(pulse * 0.5f + noise[i] * 0.08f) * 0.35f;
+            float x = body.process(pulse * 1.2f + breath * 0.5f) +
+                      rasp.process(pulse * 0.5f + noise[i] * 0.08f) * 0.35f;
             if (pass == 1) out[i] = softClip(2.2f * x);
         }
     }
@@ -680,7 +706,8 @@ void tyreSkid(Buffer& out) {
         overtone.setPhase(0.0f);
         for (size_t i = 0; i < frames; ++i) {
             float t = static_cast<float>(i) / kRate;  // the loop is 1 s: whole cycles of every wobble
-            float f = 1150.0f + 45.0f * std::sin(kTwoPi * 3.0f * t) + 18.0f * std::sin(kTwoPi * 7.0f * t + 1.0f);
+            float f =
+                1150.0f + 45.0f * std::sin(kTwoPi * 3.0f * t) + 18.0f * std::sin(kTwoPi * 7.0f * t + 1.0f);
             squeal.setFrequency(f);
             overtone.setFrequency(f * 2.0f);
             float grip = 0.55f + 0.45f * std::clamp(rough.lowPass(noise[i]) * 12.0f + 0.5f, 0.0f, 1.0f);
@@ -805,24 +832,35 @@ struct Recipe {
 };
 
 const std::array<Recipe, 17> kRecipes = {{
-    {{"music_menu", "menu music: warm, swung, C major", 2, true}, [] { return loopFrames(kMenuBpm, kMenuBars); }, menuMusic},
+    {{"music_menu", "menu music: warm, swung, C major", 2, true},
+     [] { return loopFrames(kMenuBpm, kMenuBars); },
+     menuMusic},
     {{"music_gameplay_1", "gameplay music: bright and driving, A minor", 2, true},
-     [] { return loopFrames(kDriveBpm, kDriveBars); }, gameplayMusic1},
+     [] { return loopFrames(kDriveBpm, kDriveBars); },
+     gameplayMusic1},
     {{"music_gameplay_2", "gameplay music: tense and dark, D minor", 2, true},
-     [] { return loopFrames(kTenseBpm, kTenseBars); }, gameplayMusic2},
-    {{"screen_level_selection", "the level page opens: rising glass chimes", 2, false}, [] { return secondsToFrames(2.0); },
+     [] { return loopFrames(kTenseBpm, kTenseBars); },
+     gameplayMusic2},
+    {{"screen_level_selection", "the level page opens: rising glass chimes", 2, false},
+     [] { return secondsToFrames(2.0); },
      levelSelectionScreen},
-    {{"screen_car_selection", "the garage: a whoosh into a brass chord", 2, false}, [] { return secondsToFrames(2.2); },
+    {{"screen_car_selection", "the garage: a whoosh into a brass chord", 2, false},
+     [] { return secondsToFrames(2.2); },
      carSelectionScreen},
     {{"ui_click", "button click", 1, false}, [] { return secondsToFrames(0.09); }, buttonClick},
     {{"ui_next_car", "next or previous car", 1, false}, [] { return secondsToFrames(0.26); }, nextCarClick},
-    {{"ui_next_level_page", "next or previous level page", 1, false}, [] { return secondsToFrames(0.42); },
+    {{"ui_next_level_page", "next or previous level page", 1, false},
+     [] { return secondsToFrames(0.42); },
      nextLevelPageClick},
     {{"crash", "the car hits traffic or an obstacle", 1, false}, [] { return secondsToFrames(1.6); }, crash},
-    {{"prefail_alarm", "the pre-fail countdown warning", 1, false}, [] { return secondsToFrames(1.6); }, preFailAlarm},
+    {{"prefail_alarm", "the pre-fail countdown warning", 1, false},
+     [] { return secondsToFrames(1.6); },
+     preFailAlarm},
     {{"level_fail", "level failed", 2, false}, [] { return secondsToFrames(2.8); }, levelFail},
     {{"level_win", "level won: fanfare", 2, false}, [] { return secondsToFrames(3.4); }, levelWin},
-    {{"engine_loop", "car engine; its pitch follows the car", 1, true}, [] { return secondsToFrames(1.0); }, engineLoop},
+    {{"engine_loop", "car engine; its pitch follows the car", 1, true},
+     [] { return secondsToFrames(1.0); },
+     engineLoop},
     {{"tyre_skid", "tyres sliding", 1, true}, [] { return secondsToFrames(1.0); }, tyreSkid},
     {{"explosion", "an explosive goes off", 1, false}, [] { return secondsToFrames(3.0); }, explosion},
     {{"helicopter_loop", "helicopter rotor", 1, true}, [] { return secondsToFrames(2.0); }, helicopterLoop},
@@ -887,15 +925,16 @@ std::shared_ptr<const AudioClip> SoundSet::clip(std::string_view name) {
     auto& table = clips();
     auto it = table.find(name);
     if (it != table.end()) return it->second;
-    auto clip = std::make_shared<AudioClip>(std::string(name), kSampleRate, r->info.channels, r->frames(), [r] {
-        Buffer f = renderRecipe(*r);
-        std::vector<int16_t> pcm(f.size());
-        for (size_t i = 0; i < f.size(); ++i) {
-            float v = std::clamp(f[i], -1.0f, 1.0f) * 32767.0f;
-            pcm[i] = static_cast<int16_t>(v + (v >= 0.0f ? 0.5f : -0.5f));
-        }
-        return pcm;
-    });
+    auto clip =
+        std::make_shared<AudioClip>(std::string(name), kSampleRate, r->info.channels, r->frames(), [r] {
+            Buffer f = renderRecipe(*r);
+            std::vector<int16_t> pcm(f.size());
+            for (size_t i = 0; i < f.size(); ++i) {
+                float v = std::clamp(f[i], -1.0f, 1.0f) * 32767.0f;
+                pcm[i] = static_cast<int16_t>(v + (v >= 0.0f ? 0.5f : -0.5f));
+            }
+            return pcm;
+        });
     table.emplace(std::string(name), clip);
     return clip;
 }

@@ -4,13 +4,13 @@
 // anonymous namespace, so none of its symbols leave this file (nothing can clash with another
 // copy of the library linked elsewhere). The C headers it includes are included first, so its
 // own includes inside the namespace find them already done.
+#include <alloca.h>
 #include <assert.h>
 #include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <alloca.h>
 
 #include <climits>
 #include <cstring>
@@ -38,8 +38,8 @@ namespace {
 
 namespace rw::detail {
 
-bool decodeVorbis(std::span<const uint8_t> bytes, int& channels, int& sampleRate, std::vector<int16_t>& samples,
-                  std::string& error) {
+bool decodeVorbis(std::span<const uint8_t> bytes, int& channels, int& sampleRate,
+                  std::vector<int16_t>& samples, std::string& error) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
         error = "empty or oversized Ogg Vorbis data";
         return false;
@@ -61,7 +61,8 @@ bool decodeVorbis(std::span<const uint8_t> bytes, int& channels, int& sampleRate
     samples.clear();
     std::vector<short> chunk(4096 * static_cast<size_t>(channels));
     for (;;) {
-        int frames = stb_vorbis_get_samples_short_interleaved(v, channels, chunk.data(), static_cast<int>(chunk.size()));
+        int frames = stb_vorbis_get_samples_short_interleaved(v, channels, chunk.data(),
+                                                              static_cast<int>(chunk.size()));
         if (frames <= 0) break;
         samples.insert(samples.end(), chunk.begin(), chunk.begin() + frames * channels);
     }

@@ -5,10 +5,16 @@
 
 namespace rw {
 
-Transform& Component::transform() const { return m_object->transform(); }
-Engine& Component::engine() const { return m_object->engine(); }
+Transform& Component::transform() const {
+    return m_object->transform();
+}
+Engine& Component::engine() const {
+    return m_object->engine();
+}
 
-std::string_view Component::typeName() const { return m_type ? std::string_view(m_type->name) : "Component"; }
+std::string_view Component::typeName() const {
+    return m_type ? std::string_view(m_type->name) : "Component";
+}
 
 void Component::setEnabled(bool on) {
     if (m_enabled == on) return;
@@ -18,18 +24,23 @@ void Component::setEnabled(bool on) {
     if (!on && m_live) engine().componentBecameLive(*this, false);
 }
 
-bool Component::isActiveAndEnabled() const { return m_enabled && !m_destroyed && m_object->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && !m_destroyed && m_object->activeInHierarchy();
+}
 
 void Component::ScheduleCall(std::string_view operation, float delay) {
     const OpInfo* op = m_type ? m_type->findOp(operation) : nullptr;
     if (!op) {
-        logError("ScheduleCall: " + std::string(typeName()) + " has no operation \"" + std::string(operation) + "\"");
+        logError("ScheduleCall: " + std::string(typeName()) + " has no operation \"" +
+                 std::string(operation) + "\"");
         return;
     }
     engine().scheduleCall(*this, *op, delay);
 }
 
-void Component::CancelScheduledCall(std::string_view operation) { engine().cancelScheduledCalls(*this, operation); }
+void Component::CancelScheduledCall(std::string_view operation) {
+    engine().cancelScheduledCalls(*this, operation);
+}
 
 bool Component::IsCallScheduled(std::string_view operation) const {
     return engine().isCallScheduled(*this, operation);
@@ -53,10 +64,18 @@ void Component::StartSequence(std::string name, TimedSequence sequence) {
 void Component::StopSequence(std::string_view name) {
     if (!name.empty()) engine().stopSequences(*this, name);
 }
-void Component::StopAllSequences() { engine().stopSequences(*this, {}); }
-bool Component::IsSequenceRunning(std::string_view name) const { return engine().isSequenceRunning(*this, name); }
+void Component::StopAllSequences() {
+    engine().stopSequences(*this, {});
+}
+bool Component::IsSequenceRunning(std::string_view name) const {
+    return engine().isSequenceRunning(*this, name);
+}
 
-void Component::logInfo(std::string_view text) const { Log::writeFor(LogLevel::Info, m_object, text); }
-void Component::logError(std::string_view text) const { Log::writeFor(LogLevel::Error, m_object, text); }
+void Component::logInfo(std::string_view text) const {
+    Log::writeFor(LogLevel::Info, m_object, text);
+}
+void Component::logError(std::string_view text) const {
+    Log::writeFor(LogLevel::Error, m_object, text);
+}
 
 }  // namespace rw

@@ -10,12 +10,18 @@ using json = nlohmann::json;
 
 DataValue fromJson(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return {};
-        case json::value_t::boolean: return DataValue(j.get<bool>());
-        case json::value_t::number_integer: return DataValue(j.get<int64_t>());
-        case json::value_t::number_unsigned: return DataValue(static_cast<int64_t>(j.get<uint64_t>()));
-        case json::value_t::number_float: return DataValue(j.get<double>());
-        case json::value_t::string: return DataValue(j.get<std::string>());
+        case json::value_t::null:
+            return {};
+        case json::value_t::boolean:
+            return DataValue(j.get<bool>());
+        case json::value_t::number_integer:
+            return DataValue(j.get<int64_t>());
+        case json::value_t::number_unsigned:
+            return DataValue(static_cast<int64_t>(j.get<uint64_t>()));
+        case json::value_t::number_float:
+            return DataValue(j.get<double>());
+        case json::value_t::string:
+            return DataValue(j.get<std::string>());
         case json::value_t::array: {
             DataValue a = DataValue::array();
             for (const auto& e : j) a.push(fromJson(e));
@@ -26,21 +32,26 @@ DataValue fromJson(const json& j) {
             for (auto it = j.begin(); it != j.end(); ++it) o.set(it.key(), fromJson(it.value()));
             return o;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
 json toJsonValue(const DataValue& v) {
     switch (v.type()) {
-        case DataValue::Type::Null: return nullptr;
-        case DataValue::Type::Bool: return v.asBool();
-        case DataValue::Type::Int: return v.asInt();
+        case DataValue::Type::Null:
+            return nullptr;
+        case DataValue::Type::Bool:
+            return v.asBool();
+        case DataValue::Type::Int:
+            return v.asInt();
         case DataValue::Type::Float: {
             double f = v.asFloat();
             if (!std::isfinite(f)) return nullptr;
             return f;
         }
-        case DataValue::Type::String: return v.asString();
+        case DataValue::Type::String:
+            return v.asString();
         case DataValue::Type::Array: {
             json a = json::array();
             for (const auto& e : v.items()) a.push_back(toJsonValue(e));
@@ -72,13 +83,19 @@ std::string positionText(std::string_view text, size_t byte) {
 
 const char* DataValue::typeDescription() const {
     switch (m_type) {
-        case Type::Null: return "null";
-        case Type::Bool: return "a boolean";
+        case Type::Null:
+            return "null";
+        case Type::Bool:
+            return "a boolean";
         case Type::Int:
-        case Type::Float: return "a number";
-        case Type::String: return "a string";
-        case Type::Array: return "an array";
-        case Type::Object: return "an object";
+        case Type::Float:
+            return "a number";
+        case Type::String:
+            return "a string";
+        case Type::Array:
+            return "an array";
+        case Type::Object:
+            return "an object";
     }
     return "?";
 }
@@ -111,16 +128,24 @@ bool DataValue::operator==(const DataValue& o) const {
     }
     if (m_type != o.m_type) return false;
     switch (m_type) {
-        case Type::Null: return true;
-        case Type::Bool: return m_int == o.m_int;
-        case Type::String: return m_string == o.m_string;
-        case Type::Array: return m_items == o.m_items;
-        case Type::Object: return m_members == o.m_members;
-        default: return false;
+        case Type::Null:
+            return true;
+        case Type::Bool:
+            return m_int == o.m_int;
+        case Type::String:
+            return m_string == o.m_string;
+        case Type::Array:
+            return m_items == o.m_items;
+        case Type::Object:
+            return m_members == o.m_members;
+        default:
+            return false;
     }
 }
 
-std::string DataValue::toJson(int indent) const { return toJsonValue(*this).dump(indent > 0 ? indent : -1); }
+std::string DataValue::toJson(int indent) const {
+    return toJsonValue(*this).dump(indent > 0 ? indent : -1);
+}
 
 bool DataValue::parseJson(std::string_view text, DataValue& out, std::string& error) {
     try {

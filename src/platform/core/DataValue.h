@@ -25,8 +25,16 @@ public:
     DataValue(const char* s) : m_type(Type::String), m_string(s) {}
     DataValue(std::string s) : m_type(Type::String), m_string(std::move(s)) {}
     DataValue(std::string_view s) : m_type(Type::String), m_string(s) {}
-    static DataValue array() { DataValue v; v.m_type = Type::Array; return v; }
-    static DataValue object() { DataValue v; v.m_type = Type::Object; return v; }
+    static DataValue array() {
+        DataValue v;
+        v.m_type = Type::Array;
+        return v;
+    }
+    static DataValue object() {
+        DataValue v;
+        v.m_type = Type::Object;
+        return v;
+    }
 
     Type type() const { return m_type; }
     bool isNull() const { return m_type == Type::Null; }
@@ -48,7 +56,10 @@ public:
     size_t size() const { return m_type == Type::Object ? m_members.size() : m_items.size(); }
     const DataValue& operator[](size_t i) const { return m_items[i]; }
     const std::vector<DataValue>& items() const { return m_items; }
-    void push(DataValue v) { m_type = Type::Array; m_items.push_back(std::move(v)); }
+    void push(DataValue v) {
+        m_type = Type::Array;
+        m_items.push_back(std::move(v));
+    }
 
     // Objects (members keep their order).
     const DataValue* find(std::string_view key) const;

@@ -26,7 +26,7 @@ thread_local Engine* t_current = nullptr;
 // Delays arrive as float seconds (0.15f is 0.15000000596 s): a call or wait is due when the clock is
 // within this much of its time, so that it fires in the frame that lands on it, not one frame later.
 constexpr double kDueTolerance = 1e-5;
-}
+}  // namespace
 
 struct Engine::PendingCall {
     std::weak_ptr<Component> target;
@@ -46,12 +46,19 @@ struct Engine::RunningSequence {
 };
 
 namespace detail {
-double scaledNow(Engine& e) { return e.time().timeExact(); }
-double realNow(Engine& e) { return e.time().unscaledTimeExact(); }
-uint64_t frameNow(Engine& e) { return e.time().frameCount(); }
+double scaledNow(Engine& e) {
+    return e.time().timeExact();
+}
+double realNow(Engine& e) {
+    return e.time().unscaledTimeExact();
+}
+uint64_t frameNow(Engine& e) {
+    return e.time().frameCount();
+}
 }  // namespace detail
 
-static bool callLater(const std::unique_ptr<Engine::PendingCall>& a, const std::unique_ptr<Engine::PendingCall>& b);
+static bool callLater(const std::unique_ptr<Engine::PendingCall>& a,
+                      const std::unique_ptr<Engine::PendingCall>& b);
 
 Engine::Engine(EngineConfig config)
     : m_config(std::move(config)), m_random(m_config.seed), m_scenes(*this), m_resources(*this) {
@@ -84,7 +91,9 @@ Engine::~Engine() {
     if (t_current == this) t_current = m_previousCurrent;
 }
 
-Engine* Engine::current() { return t_current; }
+Engine* Engine::current() {
+    return t_current;
+}
 
 void Engine::refreshSystemOrder() {
     // A system made during a phase (first use) joins the order here, between phases, so that no
@@ -97,7 +106,8 @@ void Engine::refreshSystemOrder() {
 std::vector<EngineSystem*> Engine::sortedSystems() const {
     std::vector<EngineSystem*> out;
     for (auto& s : m_systems) out.push_back(s.get());
-    std::stable_sort(out.begin(), out.end(), [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
     return out;
 }
 
@@ -125,7 +135,8 @@ void Engine::frame(double unscaledDelta) {
 
     m_snapshot = m_components;
     for (Component* c : m_snapshot)
-        if (!c->m_destroyed && c->m_started && c->m_live) safeCall(*c, "onLateFrame", [c] { c->onLateFrame(); });
+        if (!c->m_destroyed && c->m_started && c->m_live)
+            safeCall(*c, "onLateFrame", [c] { c->onLateFrame(); });
 
     refreshSystemOrder();
     for (EngineSystem* s : m_systemOrder) s->onRenderPhase();
@@ -193,7 +204,9 @@ void Engine::runStarts() {
 
 // ---- components -------------------------------------------------------------------------------
 
-void Engine::registerComponent(Component& c) { m_components.push_back(&c); }
+void Engine::registerComponent(Component& c) {
+    m_components.push_back(&c);
+}
 
 void Engine::componentBecameLive(Component& c, bool live) {
     if (live) {
@@ -238,7 +251,8 @@ void Engine::activateTree(GameObject& root) {
 void Engine::dispatchImmediateGui() {
     m_snapshot = m_components;
     for (Component* c : m_snapshot)
-        if (!c->m_destroyed && c->m_started && c->m_live) safeCall(*c, "onImmediateGui", [c] { c->onImmediateGui(); });
+        if (!c->m_destroyed && c->m_started && c->m_live)
+            safeCall(*c, "onImmediateGui", [c] { c->onImmediateGui(); });
 }
 
 // ---- objects ----------------------------------------------------------------------------------
@@ -336,7 +350,8 @@ void Engine::destroyComponentNow(Component& c) {
     stopSequences(c, {});
     if (c.m_created) safeCall(c, "onDestroy", [&] { c.onDestroy(); });
     GameObject& o = c.gameObject();
-    auto it = std::find_if(o.m_components.begin(), o.m_components.end(), [&](auto& p) { return p.get() == &c; });
+    auto it =
+        std::find_if(o.m_components.begin(), o.m_components.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.m_components.end()) {
         m_componentDestroyQueue.push_back(*it);  // memory freed at the end of the frame
         o.m_components.erase(it);
@@ -526,7 +541,8 @@ Component* Engine::findComponentOfType(const TypeInfo& type, bool includeInactiv
 
 // ---- delayed calls ----------------------------------------------------------------------------
 
-static bool callLater(const std::unique_ptr<Engine::PendingCall>& a, const std::unique_ptr<Engine::PendingCall>& b) {
+static bool callLater(const std::unique_ptr<Engine::PendingCall>& a,
+                      const std::unique_ptr<Engine::PendingCall>& b) {
     if (a->due != b->due) return a->due > b->due;
     return a->order > b->order;
 }
@@ -613,7 +629,8 @@ void Engine::resumeOne(size_t index) {
         try {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& e) {
-            Log::writeFor(LogLevel::Error, &owner->gameObject(), "sequence \"" + seq->name + "\" failed: " + e.what());
+            Log::writeFor(LogLevel::Error, &owner->gameObject(),
+                          "sequence \"" + seq->name + "\" failed: " + e.what());
         } catch (...) {
             Log::writeFor(LogLevel::Error, &owner->gameObject(), "sequence \"" + seq->name + "\" failed");
         }
@@ -638,12 +655,18 @@ void Engine::resumeSequences(bool endOfFrame) {
         auto& p = seq->handle.promise();
         bool due = false;
         switch (p.waitKind) {
-            case TimedSequence::WaitKind::EndOfFrame: due = endOfFrame; break;
-            case TimedSequence::WaitKind::Scaled: due = !endOfFrame && m_time.timeExact() + kDueTolerance >= p.until; break;
+            case TimedSequence::WaitKind::EndOfFrame:
+                due = endOfFrame;
+                break;
+            case TimedSequence::WaitKind::Scaled:
+                due = !endOfFrame && m_time.timeExact() + kDueTolerance >= p.until;
+                break;
             case TimedSequence::WaitKind::Realtime:
                 due = !endOfFrame && m_time.unscaledTimeExact() + kDueTolerance >= p.until;
                 break;
-            case TimedSequence::WaitKind::NextFrame: due = !endOfFrame && m_time.frameCount() > p.frame; break;
+            case TimedSequence::WaitKind::NextFrame:
+                due = !endOfFrame && m_time.frameCount() > p.frame;
+                break;
             case TimedSequence::WaitKind::Until:
                 if (!endOfFrame) {
                     auto owner = seq->owner.lock();
@@ -654,7 +677,9 @@ void Engine::resumeSequences(bool endOfFrame) {
                     }
                 }
                 break;
-            case TimedSequence::WaitKind::None: due = !endOfFrame; break;
+            case TimedSequence::WaitKind::None:
+                due = !endOfFrame;
+                break;
         }
         if (due) resumeOne(i);
     }

@@ -14,10 +14,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Random.h"
-#include "platform/core/Scene.h"
-#include "platform/core/Screen.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/core/TimedSequence.h"
 
 namespace rw {
@@ -76,7 +76,8 @@ public:
     // --- objects
     /// A new active object at the root of the active scene (or under `parent`).
     GameObject* createObject(std::string name, GameObject* parent = nullptr);
-    /// Destroys the object (with its children) at the end of the frame, or after `delay` seconds of game time.
+    /// Destroys the object (with its children) at the end of the frame, or after `delay` seconds of game
+    /// time.
     void destroy(GameObject* object, float delay = 0);
     void destroy(Component* component);
     void destroyImmediate(GameObject* object);
@@ -125,7 +126,8 @@ public:
     void replaceScene(std::unique_ptr<Scene> scene);
     /// Throws away an object tree that a loader built but could not finish (no hooks run).
     void discardBuilt(GameObject& root);
-    /// Forgets a component that was taken off its object without hooks (kept in memory to the end of the frame).
+    /// Forgets a component that was taken off its object without hooks (kept in memory to the end of the
+    /// frame).
     void releaseComponentLater(std::shared_ptr<Component> component);
     void notifySceneLoaded();
 
@@ -214,7 +216,8 @@ void Engine::safeCall(Component& c, const char* hookName, F&& hook) {
         Log::writeFor(LogLevel::Error, &c.gameObject(),
                       std::string(c.typeName()) + "." + hookName + " failed: " + e.what());
     } catch (...) {
-        Log::writeFor(LogLevel::Error, &c.gameObject(), std::string(c.typeName()) + "." + hookName + " failed");
+        Log::writeFor(LogLevel::Error, &c.gameObject(),
+                      std::string(c.typeName()) + "." + hookName + " failed");
     }
 }
 

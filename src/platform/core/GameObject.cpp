@@ -91,7 +91,8 @@ Component* GameObject::attach(std::shared_ptr<Component> c, const TypeInfo* type
     if (m_activeInHierarchy && !m_building) {
         raw->m_created = true;
         m_engine->safeCall(*raw, "onCreate", [&] { raw->onCreate(); });
-        if (raw->m_enabled && m_activeInHierarchy && !raw->m_destroyed) m_engine->componentBecameLive(*raw, true);
+        if (raw->m_enabled && m_activeInHierarchy && !raw->m_destroyed)
+            m_engine->componentBecameLive(*raw, true);
     }
     return raw;
 }

@@ -44,24 +44,36 @@ void Log::writeFor(LogLevel level, const GameObject* object, std::string_view te
     write(level, fmt::format("[{}] {}", object->path(), text));
 }
 
-void Log::setLevel(LogLevel level) { g_level = level; }
-LogLevel Log::level() { return g_level; }
+void Log::setLevel(LogLevel level) {
+    g_level = level;
+}
+LogLevel Log::level() {
+    return g_level;
+}
 
 bool Log::parseLevel(std::string_view name, LogLevel& out) {
-    if (name == "info") out = LogLevel::Info;
-    else if (name == "error") out = LogLevel::Error;
-    else if (name == "off") out = LogLevel::Off;
-    else return false;
+    if (name == "info")
+        out = LogLevel::Info;
+    else if (name == "error")
+        out = LogLevel::Error;
+    else if (name == "off")
+        out = LogLevel::Off;
+    else
+        return false;
     return true;
 }
 
-LogCapture::LogCapture() { captures().push_back(this); }
+LogCapture::LogCapture() {
+    captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& c = captures();
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
     return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const LogLine& l) {

@@ -8,7 +8,9 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::setSeed(uint64_t seed) {
@@ -28,7 +30,9 @@ uint64_t Random::nextU64() {
     return result;
 }
 
-double Random::next01() { return static_cast<double>(nextU64() >> 11) * (1.0 / 9007199254740992.0); }
+double Random::next01() {
+    return static_cast<double>(nextU64() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;

@@ -98,7 +98,9 @@ const TypeInfo* Registry::find(std::type_index type) {
     return it == t.byType.end() ? nullptr : it->second;
 }
 
-const std::vector<std::unique_ptr<TypeInfo>>& Registry::types() { return tables().types; }
+const std::vector<std::unique_ptr<TypeInfo>>& Registry::types() {
+    return tables().types;
+}
 
 TypeInfo& Registry::add(std::unique_ptr<TypeInfo> info) {
     auto& t = tables();
@@ -135,53 +137,112 @@ DataValue Registry::dumpRecords() {
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "int";
-        case ArgKind::Float: return "float";
-        case ArgKind::Bool: return "bool";
-        case ArgKind::String: return "string";
-        case ArgKind::Object: return "object";
-        case ArgKind::Vector2: return "Vector2";
-        case ArgKind::Vector3: return "Vector3";
-        case ArgKind::Color: return "Color";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Int:
+            return "int";
+        case ArgKind::Float:
+            return "float";
+        case ArgKind::Bool:
+            return "bool";
+        case ArgKind::String:
+            return "string";
+        case ArgKind::Object:
+            return "object";
+        case ArgKind::Vector2:
+            return "Vector2";
+        case ArgKind::Vector3:
+            return "Vector3";
+        case ArgKind::Color:
+            return "Color";
     }
     return "?";
 }
 
 bool convertArg(const OpArg& in, ArgKind kind, OpArg& out) {
     switch (kind) {
-        case ArgKind::None: out = std::monostate{}; return true;
+        case ArgKind::None:
+            out = std::monostate{};
+            return true;
         case ArgKind::Int:
-            if (auto* i = std::get_if<int>(&in)) { out = *i; return true; }
-            if (auto* f = std::get_if<float>(&in)) { out = static_cast<int>(std::lround(*f)); return true; }
-            if (auto* b = std::get_if<bool>(&in)) { out = *b ? 1 : 0; return true; }
+            if (auto* i = std::get_if<int>(&in)) {
+                out = *i;
+                return true;
+            }
+            if (auto* f = std::get_if<float>(&in)) {
+                out = static_cast<int>(std::lround(*f));
+                return true;
+            }
+            if (auto* b = std::get_if<bool>(&in)) {
+                out = *b ? 1 : 0;
+                return true;
+            }
             return false;
         case ArgKind::Float:
-            if (auto* f = std::get_if<float>(&in)) { out = *f; return true; }
-            if (auto* i = std::get_if<int>(&in)) { out = static_cast<float>(*i); return true; }
+            if (auto* f = std::get_if<float>(&in)) {
+                out = *f;
+                return true;
+            }
+            if (auto* i = std::get_if<int>(&in)) {
+                out = static_cast<float>(*i);
+                return true;
+            }
             return false;
         case ArgKind::Bool:
-            if (auto* b = std::get_if<bool>(&in)) { out = *b; return true; }
-            if (auto* i = std::get_if<int>(&in)) { out = *i != 0; return true; }
+            if (auto* b = std::get_if<bool>(&in)) {
+                out = *b;
+                return true;
+            }
+            if (auto* i = std::get_if<int>(&in)) {
+                out = *i != 0;
+                return true;
+            }
             return false;
         case ArgKind::String:
-            if (auto* s = std::get_if<std::string>(&in)) { out = *s; return true; }
-            if (auto* i = std::get_if<int>(&in)) { out = std::to_string(*i); return true; }
+            if (auto* s = std::get_if<std::string>(&in)) {
+                out = *s;
+                return true;
+            }
+            if (auto* i = std::get_if<int>(&in)) {
+                out = std::to_string(*i);
+                return true;
+            }
             return false;
         case ArgKind::Object:
-            if (auto* o = std::get_if<GameObject*>(&in)) { out = *o; return true; }
-            if (std::holds_alternative<std::monostate>(in)) { out = static_cast<GameObject*>(nullptr); return true; }
+            if (auto* o = std::get_if<GameObject*>(&in)) {
+                out = *o;
+                return true;
+            }
+            if (std::holds_alternative<std::monostate>(in)) {
+                out = static_cast<GameObject*>(nullptr);
+                return true;
+            }
             return false;
         case ArgKind::Vector2:
-            if (auto* v = std::get_if<Vector2>(&in)) { out = *v; return true; }
-            if (auto* v = std::get_if<Vector3>(&in)) { out = Vector2{v->x, v->y}; return true; }
+            if (auto* v = std::get_if<Vector2>(&in)) {
+                out = *v;
+                return true;
+            }
+            if (auto* v = std::get_if<Vector3>(&in)) {
+                out = Vector2{v->x, v->y};
+                return true;
+            }
             return false;
         case ArgKind::Vector3:
-            if (auto* v = std::get_if<Vector3>(&in)) { out = *v; return true; }
-            if (auto* v = std::get_if<Vector2>(&in)) { out = Vector3{v->x, v->y, 0}; return true; }
+            if (auto* v = std::get_if<Vector3>(&in)) {
+                out = *v;
+                return true;
+            }
+            if (auto* v = std::get_if<Vector2>(&in)) {
+                out = Vector3{v->x, v->y, 0};
+                return true;
+            }
             return false;
         case ArgKind::Color:
-            if (auto* c = std::get_if<Color>(&in)) { out = *c; return true; }
+            if (auto* c = std::get_if<Color>(&in)) {
+                out = *c;
+                return true;
+            }
             return false;
     }
     return false;
@@ -190,18 +251,57 @@ bool convertArg(const OpArg& in, ArgKind kind, OpArg& out) {
 bool argFromData(const DataValue& v, ArgKind kind, OpArg& out) {
     NoReferences ctx;
     switch (kind) {
-        case ArgKind::None: out = std::monostate{}; return true;
-        case ArgKind::Int: { int i; if (!FieldTraits<int>::read(v, i, ctx).empty()) return false; out = i; return true; }
-        case ArgKind::Float: { float f; if (!FieldTraits<float>::read(v, f, ctx).empty()) return false; out = f; return true; }
-        case ArgKind::Bool: { bool b; if (!FieldTraits<bool>::read(v, b, ctx).empty()) return false; out = b; return true; }
+        case ArgKind::None:
+            out = std::monostate{};
+            return true;
+        case ArgKind::Int: {
+            int i;
+            if (!FieldTraits<int>::read(v, i, ctx).empty()) return false;
+            out = i;
+            return true;
+        }
+        case ArgKind::Float: {
+            float f;
+            if (!FieldTraits<float>::read(v, f, ctx).empty()) return false;
+            out = f;
+            return true;
+        }
+        case ArgKind::Bool: {
+            bool b;
+            if (!FieldTraits<bool>::read(v, b, ctx).empty()) return false;
+            out = b;
+            return true;
+        }
         case ArgKind::String:
-            if (v.isString()) { out = v.asString(); return true; }
-            if (v.isNumber()) { out = v.isInt() ? std::to_string(v.asInt()) : std::to_string(v.asFloat()); return true; }
+            if (v.isString()) {
+                out = v.asString();
+                return true;
+            }
+            if (v.isNumber()) {
+                out = v.isInt() ? std::to_string(v.asInt()) : std::to_string(v.asFloat());
+                return true;
+            }
             return false;
-        case ArgKind::Object: return false;  // resolved by the caller (needs a scene)
-        case ArgKind::Vector2: { Vector2 x; if (!FieldTraits<Vector2>::read(v, x, ctx).empty()) return false; out = x; return true; }
-        case ArgKind::Vector3: { Vector3 x; if (!FieldTraits<Vector3>::read(v, x, ctx).empty()) return false; out = x; return true; }
-        case ArgKind::Color: { Color x; if (!FieldTraits<Color>::read(v, x, ctx).empty()) return false; out = x; return true; }
+        case ArgKind::Object:
+            return false;  // resolved by the caller (needs a scene)
+        case ArgKind::Vector2: {
+            Vector2 x;
+            if (!FieldTraits<Vector2>::read(v, x, ctx).empty()) return false;
+            out = x;
+            return true;
+        }
+        case ArgKind::Vector3: {
+            Vector3 x;
+            if (!FieldTraits<Vector3>::read(v, x, ctx).empty()) return false;
+            out = x;
+            return true;
+        }
+        case ArgKind::Color: {
+            Color x;
+            if (!FieldTraits<Color>::read(v, x, ctx).empty()) return false;
+            out = x;
+            return true;
+        }
     }
     return false;
 }
@@ -211,8 +311,14 @@ std::string expectedError(const char* what, const DataValue& got) {
 }
 
 std::string FieldTraits<int>::read(const DataValue& v, int& out, FieldContext&) {
-    if (v.isInt()) { out = static_cast<int>(v.asInt()); return {}; }
-    if (v.isNumber() && std::floor(v.asFloat()) == v.asFloat()) { out = static_cast<int>(v.asFloat()); return {}; }
+    if (v.isInt()) {
+        out = static_cast<int>(v.asInt());
+        return {};
+    }
+    if (v.isNumber() && std::floor(v.asFloat()) == v.asFloat()) {
+        out = static_cast<int>(v.asFloat());
+        return {};
+    }
     return expectedError("a whole number", v);
 }
 std::string FieldTraits<float>::read(const DataValue& v, float& out, FieldContext&) {
@@ -221,8 +327,14 @@ std::string FieldTraits<float>::read(const DataValue& v, float& out, FieldContex
     return {};
 }
 std::string FieldTraits<bool>::read(const DataValue& v, bool& out, FieldContext&) {
-    if (v.isBool()) { out = v.asBool(); return {}; }
-    if (v.isInt() && (v.asInt() == 0 || v.asInt() == 1)) { out = v.asInt() == 1; return {}; }
+    if (v.isBool()) {
+        out = v.asBool();
+        return {};
+    }
+    if (v.isInt() && (v.asInt() == 0 || v.asInt() == 1)) {
+        out = v.asInt() == 1;
+        return {};
+    }
     return expectedError("true or false", v);
 }
 std::string FieldTraits<std::string>::read(const DataValue& v, std::string& out, FieldContext&) {
@@ -264,7 +376,9 @@ std::string FieldTraits<Quaternion>::read(const DataValue& v, Quaternion& out, F
     out = c == 3 ? Quaternion::euler(n[0], n[1], n[2]) : Quaternion{n[0], n[1], n[2], n[3]}.normalized();
     return {};
 }
-DataValue FieldTraits<Quaternion>::write(const Quaternion& q) { return FieldTraits<Vector3>::write(q.eulerAngles()); }
+DataValue FieldTraits<Quaternion>::write(const Quaternion& q) {
+    return FieldTraits<Vector3>::write(q.eulerAngles());
+}
 
 std::string FieldTraits<Color>::read(const DataValue& v, Color& out, FieldContext&) {
     if (v.isString()) {
@@ -303,7 +417,9 @@ std::string FieldTraits<GameObject*>::read(const DataValue& v, GameObject*& out,
     });
     return {};
 }
-DataValue FieldTraits<GameObject*>::write(GameObject* v) { return v ? DataValue(v->path()) : DataValue(); }
+DataValue FieldTraits<GameObject*>::write(GameObject* v) {
+    return v ? DataValue(v->path()) : DataValue();
+}
 
 std::string FieldTraits<Transform*>::read(const DataValue& v, Transform*& out, FieldContext& ctx) {
     out = nullptr;
@@ -346,6 +462,8 @@ std::string readComponentRef(const DataValue& v, FieldContext& ctx, const std::t
     return {};
 }
 
-DataValue writeComponentRef(const Component* c) { return c ? DataValue(c->gameObject().path()) : DataValue(); }
+DataValue writeComponentRef(const Component* c) {
+    return c ? DataValue(c->gameObject().path()) : DataValue();
+}
 
 }  // namespace rw

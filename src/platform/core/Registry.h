@@ -62,7 +62,8 @@ struct FieldInfo {
 };
 
 /// The argument handed to an operation invoked by name.
-using OpArg = std::variant<std::monostate, int, float, bool, std::string, GameObject*, Vector2, Vector3, Color>;
+using OpArg =
+    std::variant<std::monostate, int, float, bool, std::string, GameObject*, Vector2, Vector3, Color>;
 
 enum class ArgKind { None, Int, Float, Bool, String, Object, Vector2, Vector3, Color };
 const char* argKindName(ArgKind kind);
@@ -132,8 +133,9 @@ struct OpTraits<void (C::*)(A)> {
                                     : std::is_same_v<Arg, Vector3>     ? ArgKind::Vector3
                                     : std::is_same_v<Arg, Color>       ? ArgKind::Color
                                                                        : ArgKind::None;
-    static_assert(kind != ArgKind::None, "operation argument must be int, float, bool, std::string, "
-                                         "GameObject*, Vector2, Vector3 or Color");
+    static_assert(kind != ArgKind::None,
+                  "operation argument must be int, float, bool, std::string, "
+                  "GameObject*, Vector2, Vector3 or Color");
 };
 
 template <class T>
@@ -151,7 +153,9 @@ public:
         f.read = [member](void* owner, const DataValue& v, FieldContext& ctx) {
             return FieldTraits<U>::read(v, static_cast<T*>(owner)->*member, ctx);
         };
-        f.write = [member](const void* owner) { return FieldTraits<U>::write(static_cast<const T*>(owner)->*member); };
+        f.write = [member](const void* owner) {
+            return FieldTraits<U>::write(static_cast<const T*>(owner)->*member);
+        };
         if constexpr (std::is_enum_v<U>) f.enumNames = EnumNames<U>::get();
         m_info.fields.push_back(std::move(f));
         return *this;
@@ -162,7 +166,9 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldTraits<U>::typeName();
-        f.read = [global](void*, const DataValue& v, FieldContext& ctx) { return FieldTraits<U>::read(v, *global, ctx); };
+        f.read = [global](void*, const DataValue& v, FieldContext& ctx) {
+            return FieldTraits<U>::read(v, *global, ctx);
+        };
         f.write = [global](const void*) { return FieldTraits<U>::write(*global); };
         if constexpr (std::is_enum_v<U>) f.enumNames = EnumNames<U>::get();
         m_info.fields.push_back(std::move(f));
@@ -375,28 +381,29 @@ struct FieldTraits<std::vector<U>> {
 #define RW_DETAIL_CAT2(a, b) a##b
 #define RW_DETAIL_CAT(a, b) RW_DETAIL_CAT2(a, b)
 
-/// Registers a component type under its class name; the braces that follow describe its fields and operations.
+/// Registers a component type under its class name; the braces that follow describe its fields and
+/// operations.
 #define RW_COMPONENT(T) RW_COMPONENT_NAMED(T, #T)
-#define RW_COMPONENT_NAMED(T, NAME)                                                                   \
-    static void RW_DETAIL_CAT(rwDescribe_, __LINE__)(::rw::TypeBuilder<T> & r);                        \
-    [[maybe_unused]] static const bool RW_DETAIL_CAT(rwRegistered_, __LINE__) =                        \
-        ::rw::detail::registerComponent<T>(NAME, &RW_DETAIL_CAT(rwDescribe_, __LINE__));              \
+#define RW_COMPONENT_NAMED(T, NAME)                                                      \
+    static void RW_DETAIL_CAT(rwDescribe_, __LINE__)(::rw::TypeBuilder<T> & r);          \
+    [[maybe_unused]] static const bool RW_DETAIL_CAT(rwRegistered_, __LINE__) =          \
+        ::rw::detail::registerComponent<T>(NAME, &RW_DETAIL_CAT(rwDescribe_, __LINE__)); \
     static void RW_DETAIL_CAT(rwDescribe_, __LINE__)([[maybe_unused]] ::rw::TypeBuilder<T> & r)
 
 /// Registers a process-wide record (a class of static fields) under its class name.
-#define RW_RECORD(T)                                                                                   \
-    static void RW_DETAIL_CAT(rwDescribe_, __LINE__)(::rw::TypeBuilder<T> & r);                        \
-    [[maybe_unused]] static const bool RW_DETAIL_CAT(rwRegistered_, __LINE__) =                        \
-        ::rw::detail::registerRecord<T>(#T, &RW_DETAIL_CAT(rwDescribe_, __LINE__));                   \
+#define RW_RECORD(T)                                                                \
+    static void RW_DETAIL_CAT(rwDescribe_, __LINE__)(::rw::TypeBuilder<T> & r);     \
+    [[maybe_unused]] static const bool RW_DETAIL_CAT(rwRegistered_, __LINE__) =     \
+        ::rw::detail::registerRecord<T>(#T, &RW_DETAIL_CAT(rwDescribe_, __LINE__)); \
     static void RW_DETAIL_CAT(rwDescribe_, __LINE__)([[maybe_unused]] ::rw::TypeBuilder<T> & r)
 
 /// Names the values of an enumeration (which must count up from 0), for data and scripts.
 /// Use at global scope with the enumeration's full name: RW_ENUM_NAMES(e_GameState, "None", "Gameplay").
-#define RW_ENUM_NAMES(E, ...)                                                   \
-    template <>                                                                 \
-    struct rw::EnumNames<E> {                                                   \
-        static std::span<const std::string_view> get() {                        \
-            static constexpr std::string_view names[] = {__VA_ARGS__};          \
-            return names;                                                       \
-        }                                                                       \
+#define RW_ENUM_NAMES(E, ...)                                          \
+    template <>                                                        \
+    struct rw::EnumNames<E> {                                          \
+        static std::span<const std::string_view> get() {               \
+            static constexpr std::string_view names[] = {__VA_ARGS__}; \
+            return names;                                              \
+        }                                                              \
     }

@@ -14,7 +14,8 @@ bool validName(std::string_view name) {
     // Names come from data; keep them inside the assets folder.
     if (name.empty() || name.find("..") != std::string_view::npos) return false;
     for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.' || c == ' '))
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.' ||
+              c == ' '))
             return false;
     return name.front() != '/';
 }
@@ -45,8 +46,10 @@ const DataValue* Resources::prefabData(std::string_view name, std::string& error
     }
     std::string shown = "assets/prefabs/" + std::string(name) + ".json";
     DataValue data;
-    if (!readJsonFile(m_engine.config().assetsDir + "/prefabs/" + std::string(name) + ".json", shown, data, error)) {
-        if (error.ends_with(": not found")) error = "no prefab named \"" + std::string(name) + "\" (" + shown + ")";
+    if (!readJsonFile(m_engine.config().assetsDir + "/prefabs/" + std::string(name) + ".json", shown, data,
+                      error)) {
+        if (error.ends_with(": not found"))
+            error = "no prefab named \"" + std::string(name) + "\" (" + shown + ")";
         return nullptr;
     }
     return &m_prefabs.emplace(std::string(name), std::move(data)).first->second;
@@ -72,14 +75,16 @@ const DataValue* Resources::loadData(std::string_view relativePath, std::string&
     return &m_files.emplace(std::string(relativePath), std::move(data)).first->second;
 }
 
-void Resources::definePrefab(std::string name, DataValue data) { m_prefabs[std::move(name)] = std::move(data); }
+void Resources::definePrefab(std::string name, DataValue data) {
+    m_prefabs[std::move(name)] = std::move(data);
+}
 
 GameObject* Resources::instantiate(std::string_view prefabName, GameObject* parent) {
     return instantiateAt(prefabName, parent, nullptr, nullptr);
 }
 
-GameObject* Resources::instantiate(std::string_view prefabName, const Vector3& position, const Quaternion& rotation,
-                                   GameObject* parent) {
+GameObject* Resources::instantiate(std::string_view prefabName, const Vector3& position,
+                                   const Quaternion& rotation, GameObject* parent) {
     return instantiateAt(prefabName, parent, &position, &rotation);
 }
 

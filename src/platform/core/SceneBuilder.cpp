@@ -5,8 +5,8 @@
 
 namespace rw {
 namespace {
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                   "components", "children", "prefab", "overrides", "comment"};
+const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active", "position",  "rotation",
+                                   "scale", "components", "children", "prefab", "overrides", "comment"};
 bool isObjectKey(std::string_view k) {
     for (const char* key : kObjectKeys)
         if (k == key) return true;
@@ -19,7 +19,9 @@ bool SceneBuilder::fail(const std::string& where, const std::string& what) {
     return false;
 }
 
-std::string SceneBuilder::objectPathForError(const GameObject& o) const { return "object '" + o.path() + "'"; }
+std::string SceneBuilder::objectPathForError(const GameObject& o) const {
+    return "object '" + o.path() + "'";
+}
 
 std::shared_ptr<GameObject> SceneBuilder::build(const DataValue& data, GameObject* parent) {
     auto obj = buildObject(data, parent, 0);
@@ -30,8 +32,8 @@ std::shared_ptr<GameObject> SceneBuilder::build(const DataValue& data, GameObjec
 
 std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, GameObject* parent, int depth) {
     if (!data.isObject()) {
-        fail(parent ? objectPathForError(*parent) : "objects", "expected an object, found " +
-                                                                  std::string(data.typeDescription()));
+        fail(parent ? objectPathForError(*parent) : "objects",
+             "expected an object, found " + std::string(data.typeDescription()));
         return nullptr;
     }
     if (depth > 64) {
@@ -113,7 +115,8 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, Gam
         o.setTag(t->asString());
     }
     if (const DataValue* l = data.find("layer")) {
-        if (!l->isInt() || l->asInt() < 0 || l->asInt() > 31) return fail(where, "\"layer\" must be 0–31"), nullptr;
+        if (!l->isInt() || l->asInt() < 0 || l->asInt() > 31)
+            return fail(where, "\"layer\" must be 0–31"), nullptr;
         o.setLayer(static_cast<int>(l->asInt()));
     }
     if (const DataValue* a = data.find("active")) {
@@ -137,7 +140,8 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, Gam
                 std::string path;
                 if (const DataValue* p = entry.find("path")) path = p->isString() ? p->asString() : "";
                 GameObject* target = path.empty() ? &o : o.findChild(path);
-                if (!target) return fail(where, "override path '" + path + "' not found in the prefab"), nullptr;
+                if (!target)
+                    return fail(where, "override path '" + path + "' not found in the prefab"), nullptr;
                 std::string twhere = objectPathForError(*target);
                 if (const DataValue* a = entry.find("active")) {
                     if (!a->isBool()) return fail(twhere, "\"active\" must be true or false"), nullptr;
@@ -160,12 +164,13 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, Gam
                 if (!typeName || !typeName->isString())
                     return fail(twhere, "an override with fields needs a \"type\""), nullptr;
                 const TypeInfo* type = Registry::find(typeName->asString());
-                if (!type) return fail(twhere, "unknown component type \"" + typeName->asString() + "\""), nullptr;
+                if (!type)
+                    return fail(twhere, "unknown component type \"" + typeName->asString() + "\""), nullptr;
                 Component* comp = target->getComponent(*type);
                 if (!comp)
                     return fail(twhere, "has no component " + typeName->asString() + " to override"), nullptr;
-                if (fields && !applyFields(*target, *comp, *type, *fields, twhere + ", component '" + type->name + "'",
-                                           false))
+                if (fields && !applyFields(*target, *comp, *type, *fields,
+                                           twhere + ", component '" + type->name + "'", false))
                     return nullptr;
             }
         }
@@ -214,7 +219,8 @@ bool SceneBuilder::applyComponent(GameObject& o, const DataValue& data, const st
     const DataValue* typeName = data.find("type");
     if (!typeName || !typeName->isString()) return fail(where, "a component needs a \"type\"");
     const TypeInfo* type = Registry::find(typeName->asString());
-    if (!type || type->isRecord) return fail(where, "unknown component type \"" + typeName->asString() + "\"");
+    if (!type || type->isRecord)
+        return fail(where, "unknown component type \"" + typeName->asString() + "\"");
     std::string cwhere = where + ", component '" + type->name + "'";
     if (!type->create) return fail(cwhere, "is abstract and cannot be added");
     Component* comp = nullptr;

@@ -1,9 +1,8 @@
 #pragma once
 // Builds objects from scene or prefab data:
 //   { "name": "Car", "tag": "Player", "layer": 8, "active": true,
-//     "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],     (local; rotation in Euler degrees)
-//     "components": [ { "type": "Rigidbody", "enabled": true, "mass": 1200 } ],
-//     "children": [ … ] }
+//     "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],     (local; rotation in Euler
+//     degrees) "components": [ { "type": "Rigidbody", "enabled": true, "mass": 1200 } ], "children": [ … ] }
 //   { "prefab": "PlayerCar_3", "name": …, "position": …, "active": …,
 //     "overrides": [ { "path": "Body", "type": "MeshRenderer", "fields": { … }, "active": false },
 //                    { "path": "Pivot", "components": [ { "type": "…" } ], "children": [ … ] } ] }

@@ -26,9 +26,12 @@ bool SceneManager::loadBuildList(std::string* error) {
     std::string path = m_engine.config().assetsDir + "/scenes/build.json";
     std::string text, err;
     DataValue data;
-    if (!readFile(path, text)) err = path + ": cannot read the build list";
-    else if (!DataValue::parseJson(text, data, err)) err = path + ": " + err;
-    else if (!data.find("scenes") || !data.find("scenes")->isArray()) err = path + ": expected {\"scenes\": [names…]}";
+    if (!readFile(path, text))
+        err = path + ": cannot read the build list";
+    else if (!DataValue::parseJson(text, data, err))
+        err = path + ": " + err;
+    else if (!data.find("scenes") || !data.find("scenes")->isArray())
+        err = path + ": expected {\"scenes\": [names…]}";
     if (!err.empty()) {
         Log::error("{}", err);
         if (error) *error = err;
@@ -53,7 +56,9 @@ int SceneManager::buildIndexOf(std::string_view name) const {
     return -1;
 }
 
-void SceneManager::loadScene(std::string_view name) { m_pending = std::string(name); }
+void SceneManager::loadScene(std::string_view name) {
+    m_pending = std::string(name);
+}
 
 void SceneManager::loadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(m_buildList.size())) {
@@ -63,7 +68,9 @@ void SceneManager::loadScene(int buildIndex) {
     m_pending = m_buildList[static_cast<size_t>(buildIndex)];
 }
 
-void SceneManager::reloadScene() { m_pending = m_engine.activeScene().name(); }
+void SceneManager::reloadScene() {
+    m_pending = m_engine.activeScene().name();
+}
 
 std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncSceneLoad>();
@@ -72,8 +79,12 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(std::string_view na
     return op;
 }
 
-const std::string& SceneManager::activeSceneName() const { return m_engine.activeScene().name(); }
-int SceneManager::activeSceneBuildIndex() const { return m_engine.activeScene().buildIndex(); }
+const std::string& SceneManager::activeSceneName() const {
+    return m_engine.activeScene().name();
+}
+int SceneManager::activeSceneBuildIndex() const {
+    return m_engine.activeScene().buildIndex();
+}
 
 bool SceneManager::readSceneFile(std::string_view name, DataValue& out, std::string& error) const {
     std::string path = scenePath(name);
@@ -116,8 +127,10 @@ bool SceneManager::activate(std::string_view name, const DataValue& data, std::s
     builder.allowEngineLookup = false;
     const DataValue* objects = data.isObject() ? data.find("objects") : nullptr;
     std::string err;
-    if (!data.isObject()) err = std::string(source) + ": expected a scene object";
-    else if (!objects || !objects->isArray()) err = std::string(source) + ": expected \"objects\": [ … ]";
+    if (!data.isObject())
+        err = std::string(source) + ": expected a scene object";
+    else if (!objects || !objects->isArray())
+        err = std::string(source) + ": expected \"objects\": [ … ]";
     if (err.empty()) {
         for (const DataValue& o : objects->items())
             if (!builder.build(o, nullptr)) break;

@@ -30,8 +30,8 @@ public:
 
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
-        double until = 0;            // Scaled / Realtime: the time to resume at
-        uint64_t frame = 0;          // NextFrame: the frame the wait began in
+        double until = 0;    // Scaled / Realtime: the time to resume at
+        uint64_t frame = 0;  // NextFrame: the frame the wait began in
         std::function<bool()> predicate;
         Engine* engine = nullptr;
         std::exception_ptr error;
@@ -99,14 +99,24 @@ struct UntilAwaiter {
 }  // namespace detail
 
 /// Waits `seconds` of game time (scaled by the time scale).
-inline detail::WaitAwaiter Wait(float seconds) { return {TimedSequence::WaitKind::Scaled, seconds}; }
+inline detail::WaitAwaiter Wait(float seconds) {
+    return {TimedSequence::WaitKind::Scaled, seconds};
+}
 /// Waits `seconds` of real time, whatever the time scale.
-inline detail::WaitAwaiter WaitRealtime(float seconds) { return {TimedSequence::WaitKind::Realtime, seconds}; }
+inline detail::WaitAwaiter WaitRealtime(float seconds) {
+    return {TimedSequence::WaitKind::Realtime, seconds};
+}
 /// Resumes in the next frame.
-inline detail::WaitAwaiter NextFrame() { return {TimedSequence::WaitKind::NextFrame, 0}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {TimedSequence::WaitKind::NextFrame, 0};
+}
 /// Resumes at the end of this frame, after rendering.
-inline detail::WaitAwaiter EndOfFrame() { return {TimedSequence::WaitKind::EndOfFrame, 0}; }
+inline detail::WaitAwaiter EndOfFrame() {
+    return {TimedSequence::WaitKind::EndOfFrame, 0};
+}
 /// Resumes in the first frame (from the next one on) in which `predicate` holds.
-inline detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
+inline detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) {
+    return {std::move(predicate)};
+}
 
 }  // namespace rw

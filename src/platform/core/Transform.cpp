@@ -122,7 +122,9 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (!self.m_building) self.refreshActive(np ? np->activeInHierarchy() : self.m_scene != nullptr);
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject().children().size());
+}
 
 Transform* Transform::getChild(int index) const {
     const auto& ch = gameObject().children();

@@ -36,7 +36,9 @@ public:
     Matrix4 localToWorldMatrix() const;
     Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vector3 transformPoint(const Vector3& local) const { return localToWorldMatrix().transformPoint(local); }
-    Vector3 inverseTransformPoint(const Vector3& world) const { return worldToLocalMatrix().transformPoint(world); }
+    Vector3 inverseTransformPoint(const Vector3& world) const {
+        return worldToLocalMatrix().transformPoint(world);
+    }
     Vector3 transformDirection(const Vector3& local) const { return rotation() * local; }
     Vector3 inverseTransformDirection(const Vector3& world) const { return rotation().inverse() * world; }
 

@@ -10,11 +10,16 @@ namespace rw {
 
 const char* touchPhaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "Began";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Stationary: return "Stationary";
-        case TouchPhase::Ended: return "Ended";
-        case TouchPhase::Cancelled: return "Cancelled";
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Cancelled:
+            return "Cancelled";
     }
     return "?";
 }
@@ -23,9 +28,18 @@ namespace {
 
 // The gamepad buttons, in bit order of Gamepad::buttons.
 constexpr const char* kGamepadKeys[] = {
-    "GamepadA",        "GamepadB",           "GamepadX",            "GamepadY",
-    "GamepadStart",    "GamepadBack",        "GamepadLeftShoulder", "GamepadRightShoulder",
-    "GamepadDpadUp",   "GamepadDpadDown",    "GamepadDpadLeft",     "GamepadDpadRight",
+    "GamepadA",
+    "GamepadB",
+    "GamepadX",
+    "GamepadY",
+    "GamepadStart",
+    "GamepadBack",
+    "GamepadLeftShoulder",
+    "GamepadRightShoulder",
+    "GamepadDpadUp",
+    "GamepadDpadDown",
+    "GamepadDpadLeft",
+    "GamepadDpadRight",
 };
 constexpr int kGamepadKeyCount = static_cast<int>(sizeof(kGamepadKeys) / sizeof(kGamepadKeys[0]));
 
@@ -66,15 +80,19 @@ const std::vector<std::string>& InputSystem::keyNames() {
 }
 
 int InputSystem::keyIndex(std::string_view name) {
-    if (equalsNoCase(name, "Back")) name = "Escape";
-    else if (equalsNoCase(name, "Enter")) name = "Return";
+    if (equalsNoCase(name, "Back"))
+        name = "Escape";
+    else if (equalsNoCase(name, "Enter"))
+        name = "Return";
     const auto& names = keyNames();
     for (size_t i = 0; i < names.size(); ++i)
         if (equalsNoCase(names[i], name)) return static_cast<int>(i);
     return -1;
 }
 
-bool InputSystem::isKeyName(std::string_view name) { return keyIndex(name) >= 0; }
+bool InputSystem::isKeyName(std::string_view name) {
+    return keyIndex(name) >= 0;
+}
 
 InputSystem::InputSystem(Engine& engine) : EngineSystem(engine) {
     m_keys.resize(keyNames().size());
@@ -83,7 +101,9 @@ InputSystem::InputSystem(Engine& engine) : EngineSystem(engine) {
 
 InputSystem::~InputSystem() = default;
 
-InputSystem& InputSystem::of(Engine& engine) { return engine.system<InputSystem>(); }
+InputSystem& InputSystem::of(Engine& engine) {
+    return engine.system<InputSystem>();
+}
 
 void InputSystem::onInputPhase() {
     m_frame = engine().time().frameCount();
@@ -171,7 +191,9 @@ void InputSystem::applyTouchEvents() {
     events.insert(events.end(), m_touchQueue.begin(), m_touchQueue.end());
     m_touchQueue.clear();
 
-    auto contains = [](const std::vector<int>& v, int id) { return std::find(v.begin(), v.end(), id) != v.end(); };
+    auto contains = [](const std::vector<int>& v, int id) {
+        return std::find(v.begin(), v.end(), id) != v.end();
+    };
     std::vector<int>& deferredFingers = m_deferredIds;
     deferredFingers.clear();
     for (const TouchEvent& e : events) {
@@ -181,7 +203,8 @@ void InputSystem::applyTouchEvents() {
             if (!contains(deferredFingers, e.fingerId)) deferredFingers.push_back(e.fingerId);
             continue;
         }
-        auto it = std::find_if(m_touches.begin(), m_touches.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        auto it = std::find_if(m_touches.begin(), m_touches.end(),
+                               [&](const Touch& t) { return t.fingerId == e.fingerId; });
         switch (e.phase) {
             case TouchPhase::Began:
                 if (it != m_touches.end()) {
@@ -223,7 +246,8 @@ void InputSystem::applyTouchEvents() {
                 it->phase = e.phase;
                 m_endedThisFrame.push_back(e.fingerId);
                 break;
-            case TouchPhase::Stationary: break;
+            case TouchPhase::Stationary:
+                break;
         }
     }
 }
@@ -259,8 +283,10 @@ void InputSystem::applyKeyEvents() {
         }
         if (e.down == s.held) continue;  // key repeat, or a release of a key that is not held
         s.held = e.down;
-        if (e.down) s.downFrame = m_frame;
-        else s.upFrame = m_frame;
+        if (e.down)
+            s.downFrame = m_frame;
+        else
+            s.upFrame = m_frame;
         m_keyTouched[static_cast<size_t>(e.key)] = e.down ? 1 : 2;
     }
 }
@@ -308,8 +334,10 @@ void InputSystem::updateAxes() {
     float dt = engine().time().unscaledDeltaTime();
     auto smooth = [&](AxisState& s, float target, float stick) {
         if (target != 0 && s.value != 0 && (target > 0) != (s.value > 0)) s.value = 0;  // reversal snaps
-        if (target != 0) s.value = moveTowards(s.value, target, axisSensitivity * dt);
-        else s.value = moveTowards(s.value, 0, axisGravity * dt);
+        if (target != 0)
+            s.value = moveTowards(s.value, target, axisSensitivity * dt);
+        else
+            s.value = moveTowards(s.value, 0, axisGravity * dt);
         s.raw = std::fabs(stick) > std::fabs(target) ? stick : target;
     };
     float h = (held("Right", "D") ? 1.0f : 0.0f) - (held("Left", "A") ? 1.0f : 0.0f);
@@ -333,9 +361,13 @@ float InputSystem::getAxisRaw(std::string_view name) const {
     return 0;
 }
 
-bool InputSystem::jumpHeld() const { return getKey("Space") || getKey("GamepadA"); }
+bool InputSystem::jumpHeld() const {
+    return getKey("Space") || getKey("GamepadA");
+}
 
-bool InputSystem::getButton(std::string_view name) const { return equalsNoCase(name, "Jump") && m_jumpHeld; }
+bool InputSystem::getButton(std::string_view name) const {
+    return equalsNoCase(name, "Jump") && m_jumpHeld;
+}
 bool InputSystem::getButtonDown(std::string_view name) const {
     return equalsNoCase(name, "Jump") && m_frame > 0 && m_jumpDownFrame == m_frame;
 }
@@ -346,7 +378,8 @@ bool InputSystem::getButtonUp(std::string_view name) const {
 // ---- gamepads ----------------------------------------------------------------------------------
 
 void InputSystem::injectGamepadConnected(int gamepadId, bool connected) {
-    auto it = std::find_if(m_gamepads.begin(), m_gamepads.end(), [&](const Gamepad& g) { return g.id == gamepadId; });
+    auto it = std::find_if(m_gamepads.begin(), m_gamepads.end(),
+                           [&](const Gamepad& g) { return g.id == gamepadId; });
     if (connected) {
         if (it == m_gamepads.end()) {
             Gamepad g;
@@ -369,8 +402,10 @@ bool InputSystem::injectGamepadButton(int gamepadId, std::string_view button, bo
         if (!equalsNoCase(button, kGamepadKeys[b])) continue;
         for (Gamepad& g : m_gamepads)
             if (g.id == gamepadId) {
-                if (down) g.buttons |= 1u << b;
-                else g.buttons &= ~(1u << b);
+                if (down)
+                    g.buttons |= 1u << b;
+                else
+                    g.buttons &= ~(1u << b);
             }
         return true;
     }
@@ -387,10 +422,13 @@ void InputSystem::updateGamepadKeys() {
     m_gamepadKeysHeld = now;
 }
 
-int InputSystem::connectedGamepadCount() const { return static_cast<int>(m_gamepads.size()); }
+int InputSystem::connectedGamepadCount() const {
+    return static_cast<int>(m_gamepads.size());
+}
 
 bool InputSystem::gamepadConnected(int gamepadId) const {
-    return std::any_of(m_gamepads.begin(), m_gamepads.end(), [&](const Gamepad& g) { return g.id == gamepadId; });
+    return std::any_of(m_gamepads.begin(), m_gamepads.end(),
+                       [&](const Gamepad& g) { return g.id == gamepadId; });
 }
 
 // ---- raw events --------------------------------------------------------------------------------

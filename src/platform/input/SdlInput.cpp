@@ -66,54 +66,97 @@ const char* keyName(SDL_Keycode k) {
         return letter;
     }
     switch (k) {
-        case SDLK_UP: return "Up";
-        case SDLK_DOWN: return "Down";
-        case SDLK_LEFT: return "Left";
-        case SDLK_RIGHT: return "Right";
-        case SDLK_SPACE: return "Space";
-        case SDLK_ESCAPE: return "Escape";
-        case SDLK_AC_BACK: return "Escape";
-        case SDLK_RETURN: return "Return";
-        case SDLK_KP_ENTER: return "Return";
-        case SDLK_BACKSPACE: return "Backspace";
-        case SDLK_TAB: return "Tab";
-        case SDLK_LSHIFT: return "LeftShift";
-        case SDLK_RSHIFT: return "RightShift";
-        case SDLK_LCTRL: return "LeftControl";
-        case SDLK_RCTRL: return "RightControl";
-        case SDLK_LALT: return "LeftAlt";
-        case SDLK_RALT: return "RightAlt";
-        case SDLK_F1: return "F1";
-        case SDLK_F2: return "F2";
-        case SDLK_F3: return "F3";
-        case SDLK_F4: return "F4";
-        case SDLK_F5: return "F5";
-        case SDLK_F6: return "F6";
-        case SDLK_F7: return "F7";
-        case SDLK_F8: return "F8";
-        case SDLK_F9: return "F9";
-        case SDLK_F10: return "F10";
-        case SDLK_F11: return "F11";
-        case SDLK_F12: return "F12";
-        default: return nullptr;
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_AC_BACK:
+            return "Escape";
+        case SDLK_RETURN:
+            return "Return";
+        case SDLK_KP_ENTER:
+            return "Return";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        case SDLK_TAB:
+            return "Tab";
+        case SDLK_LSHIFT:
+            return "LeftShift";
+        case SDLK_RSHIFT:
+            return "RightShift";
+        case SDLK_LCTRL:
+            return "LeftControl";
+        case SDLK_RCTRL:
+            return "RightControl";
+        case SDLK_LALT:
+            return "LeftAlt";
+        case SDLK_RALT:
+            return "RightAlt";
+        case SDLK_F1:
+            return "F1";
+        case SDLK_F2:
+            return "F2";
+        case SDLK_F3:
+            return "F3";
+        case SDLK_F4:
+            return "F4";
+        case SDLK_F5:
+            return "F5";
+        case SDLK_F6:
+            return "F6";
+        case SDLK_F7:
+            return "F7";
+        case SDLK_F8:
+            return "F8";
+        case SDLK_F9:
+            return "F9";
+        case SDLK_F10:
+            return "F10";
+        case SDLK_F11:
+            return "F11";
+        case SDLK_F12:
+            return "F12";
+        default:
+            return nullptr;
     }
 }
 
 const char* buttonName(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return "GamepadA";
-        case SDL_CONTROLLER_BUTTON_B: return "GamepadB";
-        case SDL_CONTROLLER_BUTTON_X: return "GamepadX";
-        case SDL_CONTROLLER_BUTTON_Y: return "GamepadY";
-        case SDL_CONTROLLER_BUTTON_START: return "GamepadStart";
-        case SDL_CONTROLLER_BUTTON_BACK: return "GamepadBack";
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "GamepadLeftShoulder";
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "GamepadRightShoulder";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "GamepadDpadUp";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "GamepadDpadDown";
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "GamepadDpadLeft";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "GamepadDpadRight";
-        default: return nullptr;
+        case SDL_CONTROLLER_BUTTON_A:
+            return "GamepadA";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "GamepadB";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "GamepadX";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "GamepadY";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "GamepadStart";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "GamepadBack";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "GamepadLeftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "GamepadRightShoulder";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "GamepadDpadUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "GamepadDpadDown";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "GamepadDpadLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "GamepadDpadRight";
+        default:
+            return nullptr;
     }
 }
 
@@ -129,7 +172,8 @@ Vector2 mouseToScreen(Engine& engine, Uint32 windowId, int x, int y) {
             sy = static_cast<float>(s.height) / static_cast<float>(wh);
         }
     }
-    return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(s.height) - (static_cast<float>(y) + 0.5f) * sy};
+    return {(static_cast<float>(x) + 0.5f) * sx,
+            static_cast<float>(s.height) - (static_cast<float>(y) + 0.5f) * sy};
 }
 
 bool isPress(const SDL_Event& e) {
@@ -159,7 +203,8 @@ void feedSdlEvent(Engine& engine, const void* sdlEvent) {
         case SDL_MOUSEBUTTONUP:
             // Mouse events that SDL makes up from touches are not a second pointer.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            input.injectMouseButton(e.type == SDL_MOUSEBUTTONDOWN, mouseToScreen(engine, e.button.windowID, e.button.x, e.button.y));
+            input.injectMouseButton(e.type == SDL_MOUSEBUTTONDOWN,
+                                    mouseToScreen(engine, e.button.windowID, e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -168,25 +213,43 @@ void feedSdlEvent(Engine& engine, const void* sdlEvent) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            Vector2 p{e.tfinger.x * static_cast<float>(screen.width), (1.0f - e.tfinger.y) * static_cast<float>(screen.height)};
+            Vector2 p{e.tfinger.x * static_cast<float>(screen.width),
+                      (1.0f - e.tfinger.y) * static_cast<float>(screen.height)};
             TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                         : TouchPhase::Moved;
             input.injectDeviceTouch(static_cast<int64_t>(e.tfinger.fingerId), phase, p);
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: pads.added(e.cdevice.which, input); break;
-        case SDL_CONTROLLERDEVICEREMOVED: pads.removed(e.cdevice.which, input); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            pads.added(e.cdevice.which, input);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            pads.removed(e.cdevice.which, input);
+            break;
         case SDL_CONTROLLERAXISMOTION: {
             float v = static_cast<float>(e.caxis.value) / 32767.0f;
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: input.injectGamepadAxis(e.caxis.which, GamepadAxis::LeftX, v); break;
-                case SDL_CONTROLLER_AXIS_LEFTY: input.injectGamepadAxis(e.caxis.which, GamepadAxis::LeftY, -v); break;
-                case SDL_CONTROLLER_AXIS_RIGHTX: input.injectGamepadAxis(e.caxis.which, GamepadAxis::RightX, v); break;
-                case SDL_CONTROLLER_AXIS_RIGHTY: input.injectGamepadAxis(e.caxis.which, GamepadAxis::RightY, -v); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: input.injectGamepadAxis(e.caxis.which, GamepadAxis::TriggerLeft, v); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: input.injectGamepadAxis(e.caxis.which, GamepadAxis::TriggerRight, v); break;
-                default: break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    input.injectGamepadAxis(e.caxis.which, GamepadAxis::LeftX, v);
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    input.injectGamepadAxis(e.caxis.which, GamepadAxis::LeftY, -v);
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    input.injectGamepadAxis(e.caxis.which, GamepadAxis::RightX, v);
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    input.injectGamepadAxis(e.caxis.which, GamepadAxis::RightY, -v);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    input.injectGamepadAxis(e.caxis.which, GamepadAxis::TriggerLeft, v);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    input.injectGamepadAxis(e.caxis.which, GamepadAxis::TriggerRight, v);
+                    break;
+                default:
+                    break;
             }
             break;
         }
@@ -198,7 +261,8 @@ void feedSdlEvent(Engine& engine, const void* sdlEvent) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAll();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -30,7 +30,8 @@ Quaternion Quaternion::angleAxis(float degrees, const Vector3& axis) {
 
 Quaternion Quaternion::euler(float xDeg, float yDeg, float zDeg) {
     // Applied Z, then X, then Y: q = qy * qx * qz.
-    return angleAxis(yDeg, Vector3::up()) * angleAxis(xDeg, Vector3::right()) * angleAxis(zDeg, Vector3::forward());
+    return angleAxis(yDeg, Vector3::up()) * angleAxis(xDeg, Vector3::right()) *
+           angleAxis(zDeg, Vector3::forward());
 }
 
 Quaternion Quaternion::operator*(const Quaternion& o) const {
@@ -148,10 +149,22 @@ Matrix4 Matrix4::trs(const Vector3& t, const Quaternion& r, const Vector3& s) {
     Vector3 cx = r * Vector3{s.x, 0, 0};
     Vector3 cy = r * Vector3{0, s.y, 0};
     Vector3 cz = r * Vector3{0, 0, s.z};
-    out.m[0][0] = cx.x; out.m[0][1] = cx.y; out.m[0][2] = cx.z; out.m[0][3] = 0;
-    out.m[1][0] = cy.x; out.m[1][1] = cy.y; out.m[1][2] = cy.z; out.m[1][3] = 0;
-    out.m[2][0] = cz.x; out.m[2][1] = cz.y; out.m[2][2] = cz.z; out.m[2][3] = 0;
-    out.m[3][0] = t.x;  out.m[3][1] = t.y;  out.m[3][2] = t.z;  out.m[3][3] = 1;
+    out.m[0][0] = cx.x;
+    out.m[0][1] = cx.y;
+    out.m[0][2] = cx.z;
+    out.m[0][3] = 0;
+    out.m[1][0] = cy.x;
+    out.m[1][1] = cy.y;
+    out.m[1][2] = cy.z;
+    out.m[1][3] = 0;
+    out.m[2][0] = cz.x;
+    out.m[2][1] = cz.y;
+    out.m[2][2] = cz.z;
+    out.m[2][3] = 0;
+    out.m[3][0] = t.x;
+    out.m[3][1] = t.y;
+    out.m[3][2] = t.z;
+    out.m[3][3] = 1;
     return out;
 }
 

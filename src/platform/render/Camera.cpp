@@ -50,7 +50,9 @@ float Camera::aspect() const {
     return w / h;
 }
 
-Matrix4 Camera::viewMatrix() const { return Matrix4::view(transform().position(), transform().rotation()); }
+Matrix4 Camera::viewMatrix() const {
+    return Matrix4::view(transform().position(), transform().rotation());
+}
 
 Matrix4 Camera::projectionMatrix() const {
     float n = std::max(0.001f, nearClipPlane);
@@ -95,7 +97,9 @@ Vector3 Camera::screenToWorldPoint(const Vector3& screen) const {
     return transform().position() + transform().rotation() * local;
 }
 
-void Camera::onEnable() { engine().system<RenderSystem>().add(*this); }
+void Camera::onEnable() {
+    engine().system<RenderSystem>().add(*this);
+}
 void Camera::onDisable() {
     if (auto* rs = engine().findSystem<RenderSystem>()) rs->remove(*this);
 }

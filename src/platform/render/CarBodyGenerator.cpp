@@ -7,14 +7,15 @@ namespace rw {
 
 namespace {
 
-constexpr std::string_view kStyleNames[] = {"hatchback", "coupe", "muscle", "pickup", "truck", "bus", "buggy"};
+constexpr std::string_view kStyleNames[] = {"hatchback", "coupe", "muscle", "pickup",
+                                            "truck",     "bus",   "buggy"};
 
 // The shape of one style. Lengths in metres; z runs from the rear (-length/2) to the front.
 struct StyleShape {
     float length, width, wheelR, wheelW;
     std::vector<float> axles;  // z of each axle, front first
     float bottom, belt, noseLow, hoodFront, rearTop, tailLow, noseRound, tailRound;
-    float wsZ, deckZ;           // where the hood meets the windscreen; where the rear deck meets the rear window
+    float wsZ, deckZ;  // where the hood meets the windscreen; where the rear deck meets the rear window
     bool cabin = true;
     float roof = 0, roofFront = 0, roofRear = 0, tumblehome = 0.85f;
     int sideWindows = 1;
@@ -24,26 +25,30 @@ struct StyleShape {
 StyleShape shapeOf(CarBodyStyle s) {
     switch (s) {
         case CarBodyStyle::Hatchback:
-            return {3.9f, 1.74f, 0.31f, 0.2f, {1.25f, -1.25f}, 0.25f, 0.92f, 0.62f, 0.75f, 0.92f, 0.8f, 0.15f,
-                    0.05f, 0.7f, -1.85f, true, 1.48f, -0.15f, -1.75f, 0.85f, 2};
+            return {3.9f,   1.74f, 0.31f, 0.2f,   {1.25f, -1.25f}, 0.25f, 0.92f,
+                    0.62f,  0.75f, 0.92f, 0.8f,   0.15f,           0.05f, 0.7f,
+                    -1.85f, true,  1.48f, -0.15f, -1.75f,          0.85f, 2};
         case CarBodyStyle::Coupe:
-            return {4.3f, 1.84f, 0.33f, 0.24f, {1.35f, -1.3f}, 0.22f, 0.78f, 0.5f, 0.6f, 0.8f, 0.7f, 0.2f,
-                    0.08f, 0.55f, -1.45f, true, 1.24f, -0.1f, -0.95f, 0.82f, 1};
+            return {4.3f, 1.84f, 0.33f, 0.24f,  {1.35f, -1.3f}, 0.22f, 0.78f, 0.5f,   0.6f,  0.8f, 0.7f,
+                    0.2f, 0.08f, 0.55f, -1.45f, true,           1.24f, -0.1f, -0.95f, 0.82f, 1};
         case CarBodyStyle::Muscle:
-            return {4.75f, 1.9f, 0.36f, 0.28f, {1.45f, -1.4f}, 0.28f, 0.92f, 0.72f, 0.85f, 0.92f, 0.84f, 0.1f,
-                    0.05f, 0.3f, -1.3f, true, 1.32f, -0.3f, -0.95f, 0.86f, 1};
+            return {4.75f, 1.9f,  0.36f, 0.28f, {1.45f, -1.4f}, 0.28f, 0.92f, 0.72f,  0.85f, 0.92f, 0.84f,
+                    0.1f,  0.05f, 0.3f,  -1.3f, true,           1.32f, -0.3f, -0.95f, 0.86f, 1};
         case CarBodyStyle::Pickup:
-            return {5.2f, 1.95f, 0.4f, 0.28f, {1.7f, -1.5f}, 0.45f, 1.15f, 0.95f, 1.08f, 1.15f, 1.1f, 0.12f,
-                    0.03f, 0.85f, -0.55f, true, 1.85f, 0.35f, -0.5f, 0.9f, 1};
+            return {5.2f,  1.95f, 0.4f,  0.28f,  {1.7f, -1.5f}, 0.45f, 1.15f, 0.95f, 1.08f, 1.15f, 1.1f,
+                    0.12f, 0.03f, 0.85f, -0.55f, true,          1.85f, 0.35f, -0.5f, 0.9f,  1};
         case CarBodyStyle::Truck:
-            return {6.8f, 2.4f, 0.52f, 0.34f, {2.3f, -1.7f, -2.8f}, 0.6f, 1.35f, 1.15f, 1.3f, 1.35f, 1.3f, 0.08f,
-                    0.03f, 3.2f, 1.5f, true, 3.1f, 3.0f, 1.6f, 0.95f, 1, 0.03f};
+            return {6.8f, 2.4f,  0.52f, 0.34f, {2.3f, -1.7f, -2.8f},
+                    0.6f, 1.35f, 1.15f, 1.3f,  1.35f,
+                    1.3f, 0.08f, 0.03f, 3.2f,  1.5f,
+                    true, 3.1f,  3.0f,  1.6f,  0.95f,
+                    1,    0.03f};
         case CarBodyStyle::Bus:
-            return {10.5f, 2.5f, 0.5f, 0.3f, {3.3f, -3.0f}, 0.45f, 1.35f, 1.2f, 1.35f, 1.35f, 1.3f, 0.08f,
-                    0.05f, 5.17f, -5.15f, true, 3.1f, 5.0f, -5.1f, 0.97f, 6, 0.02f};
+            return {10.5f, 2.5f,  0.5f,  0.3f,   {3.3f, -3.0f}, 0.45f, 1.35f, 1.2f,  1.35f, 1.35f, 1.3f,
+                    0.08f, 0.05f, 5.17f, -5.15f, true,          3.1f,  5.0f,  -5.1f, 0.97f, 6,     0.02f};
         case CarBodyStyle::Buggy:
-            return {3.4f, 1.75f, 0.43f, 0.32f, {1.2f, -1.15f}, 0.5f, 0.95f, 0.75f, 0.85f, 1.0f, 0.9f, 0.15f,
-                    0.05f, 0.6f, -0.9f, false, 1.75f, 0.3f, -0.9f, 0.9f, 0};
+            return {3.4f,  1.75f, 0.43f, 0.32f, {1.2f, -1.15f}, 0.5f,  0.95f, 0.75f, 0.85f, 1.0f, 0.9f,
+                    0.15f, 0.05f, 0.6f,  -0.9f, false,          1.75f, 0.3f,  -0.9f, 0.9f,  0};
     }
     return shapeOf(CarBodyStyle::Hatchback);
 }
@@ -60,7 +65,9 @@ struct Vary {
     }
 };
 
-Vector3 lerp3(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+Vector3 lerp3(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 
 // A point on a quad a (bottom-left) b (top-left) c (top-right) d (bottom-right): s across, t up.
 Vector3 onQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, float s, float t) {
@@ -93,7 +100,9 @@ void patch(MeshBuilder& b, const Vector3& c, const Vector3& n, const Vector3& v,
 
 }  // namespace
 
-std::span<const std::string_view> carBodyStyleNames() { return kStyleNames; }
+std::span<const std::string_view> carBodyStyleNames() {
+    return kStyleNames;
+}
 
 bool parseCarBodyStyle(std::string_view name, CarBodyStyle& out) {
     for (size_t i = 0; i < std::size(kStyleNames); ++i)
@@ -153,8 +162,8 @@ void addCarWheel(MeshBuilder& b, const CarWheelParams& p, const Matrix4& transfo
                      ring(hw - shoulder, r, a1), out + Vector3{1, 0, 0});
         b.quadFacing(ring(-hw, r - shoulder, a0), ring(-hw + shoulder, r, a0), ring(-hw + shoulder, r, a1),
                      ring(-hw, r - shoulder, a1), out + Vector3{-1, 0, 0});
-        b.quadFacing(ring(hw, rimR, a0), ring(hw, r - shoulder, a0), ring(hw, r - shoulder, a1), ring(hw, rimR, a1),
-                     {1, 0, 0});
+        b.quadFacing(ring(hw, rimR, a0), ring(hw, r - shoulder, a0), ring(hw, r - shoulder, a1),
+                     ring(hw, rimR, a1), {1, 0, 0});
         b.quadFacing(ring(-hw, rimR, a0), ring(-hw, r - shoulder, a0), ring(-hw, r - shoulder, a1),
                      ring(-hw, rimR, a1), {-1, 0, 0});
         b.triangleFacing({-hw, 0, 0}, ring(-hw, rimR, a0), ring(-hw, rimR, a1), {-1, 0, 0});
@@ -166,16 +175,17 @@ void addCarWheel(MeshBuilder& b, const CarWheelParams& p, const Matrix4& transfo
         // A shallow dish: the rim's edge stands out, the centre sits back.
         b.quadFacing(ring(xr, rimR * 0.82f, a0), ring(hw + 0.004f, rimR, a0), ring(hw + 0.004f, rimR, a1),
                      ring(xr, rimR * 0.82f, a1), {1, 0, 0});
-        b.triangleFacing({xr - 0.02f, 0, 0}, ring(xr - 0.02f, rimR * 0.82f, a0), ring(xr - 0.02f, rimR * 0.82f, a1),
-                         {1, 0, 0});
-        b.quadFacing(ring(xr - 0.02f, rimR * 0.82f, a0), ring(xr, rimR * 0.82f, a0), ring(xr, rimR * 0.82f, a1),
-                     ring(xr - 0.02f, rimR * 0.82f, a1), {0, -std::cos(a0), -std::sin(a0)});
+        b.triangleFacing({xr - 0.02f, 0, 0}, ring(xr - 0.02f, rimR * 0.82f, a0),
+                         ring(xr - 0.02f, rimR * 0.82f, a1), {1, 0, 0});
+        b.quadFacing(ring(xr - 0.02f, rimR * 0.82f, a0), ring(xr, rimR * 0.82f, a0),
+                     ring(xr, rimR * 0.82f, a1), ring(xr - 0.02f, rimR * 0.82f, a1),
+                     {0, -std::cos(a0), -std::sin(a0)});
     }
     for (int k = 0; k < p.spokes; ++k) {
         float a = 2 * kPi * k / p.spokes;
         Vector3 dir{0, std::cos(a), std::sin(a)};
-        b.bar(Vector3{xr - 0.005f, 0, 0} + dir * (rimR * 0.12f), Vector3{xr - 0.005f, 0, 0} + dir * (rimR * 0.8f),
-              std::max(0.03f, r * 0.1f));
+        b.bar(Vector3{xr - 0.005f, 0, 0} + dir * (rimR * 0.12f),
+              Vector3{xr - 0.005f, 0, 0} + dir * (rimR * 0.8f), std::max(0.03f, r * 0.1f));
     }
     b.box({xr, 0, 0}, {0.05f, r * 0.22f, r * 0.22f});
     b.clearTransform();
@@ -190,7 +200,9 @@ std::shared_ptr<Mesh> makeCarBody(const CarBodyParams& p) {
         b.subMesh(name);
 
     const float front = s.length * 0.5f, rear = -s.length * 0.5f, hw = s.width * 0.5f;
-    auto halfW = [&](float y) { return hw - s.taper * clamp01((y - s.bottom) / std::max(0.1f, s.belt - s.bottom)); };
+    auto halfW = [&](float y) {
+        return hw - s.taper * clamp01((y - s.bottom) / std::max(0.1f, s.belt - s.bottom));
+    };
 
     // ---- the lower body: a side profile (z, y) extruded across, a little narrower at the top.
     struct ZY {
@@ -231,7 +243,8 @@ std::shared_ptr<Mesh> makeCarBody(const CarBodyParams& p) {
         float hb = halfW(s.belt) - 0.03f, ht = hb * s.tumblehome;
         float yb = s.belt, yt = s.roof;
         Vector3 BRL{-hb, yb, s.deckZ}, BRR{hb, yb, s.deckZ}, BFL{-hb, yb, s.wsZ}, BFR{hb, yb, s.wsZ};
-        Vector3 TRL{-ht, yt, s.roofRear}, TRR{ht, yt, s.roofRear}, TFL{-ht, yt, s.roofFront}, TFR{ht, yt, s.roofFront};
+        Vector3 TRL{-ht, yt, s.roofRear}, TRR{ht, yt, s.roofRear}, TFL{-ht, yt, s.roofFront},
+            TFR{ht, yt, s.roofFront};
         b.subMesh("CarPaint");
         b.quadFacing(TRL, TFL, TFR, TRR, {0, 1, 0});
         Vector3 fwdN = Vector3::cross(TFR - BFR, BFL - BFR);
@@ -248,9 +261,9 @@ std::shared_ptr<Mesh> makeCarBody(const CarBodyParams& p) {
             int count = std::max(1, s.sideWindows);
             for (int k = 0; k < count; ++k) {
                 float s0 = static_cast<float>(k) / count, s1 = static_cast<float>(k + 1) / count;
-                windowPanel(b, onQuad(a, bb, c, d, s0, 0), onQuad(a, bb, c, d, s0, 1), onQuad(a, bb, c, d, s1, 1),
-                            onQuad(a, bb, c, d, s1, 0), n, k == 0 ? 0.09f : 0.05f, k == count - 1 ? 0.09f : 0.05f,
-                            0.06f, 0.05f);
+                windowPanel(b, onQuad(a, bb, c, d, s0, 0), onQuad(a, bb, c, d, s0, 1),
+                            onQuad(a, bb, c, d, s1, 1), onQuad(a, bb, c, d, s1, 0), n, k == 0 ? 0.09f : 0.05f,
+                            k == count - 1 ? 0.09f : 0.05f, 0.06f, 0.05f);
             }
         }
         // Mirrors.
@@ -274,13 +287,15 @@ std::shared_ptr<Mesh> makeCarBody(const CarBodyParams& p) {
     if (p.style == CarBodyStyle::Truck) {
         float boxFront = s.deckZ - 0.3f, boxRear = rear + 0.1f, h = 2.1f;
         b.subMesh("CarPaint");
-        b.box({0, s.belt + h * 0.5f + 0.05f, (boxFront + boxRear) * 0.5f}, {s.width - 0.06f, h, boxFront - boxRear});
+        b.box({0, s.belt + h * 0.5f + 0.05f, (boxFront + boxRear) * 0.5f},
+              {s.width - 0.06f, h, boxFront - boxRear});
         b.subMesh("Trim");
-        b.box({0, s.belt + 0.03f, (boxFront + boxRear) * 0.5f}, {s.width - 0.02f, 0.1f, boxFront - boxRear + 0.1f});
+        b.box({0, s.belt + 0.03f, (boxFront + boxRear) * 0.5f},
+              {s.width - 0.02f, 0.1f, boxFront - boxRear + 0.1f});
         b.subMesh("Chrome");
         for (int side = -1; side <= 1; side += 2)  // exhaust stacks behind the cab
-            b.bar({side * (hw - 0.2f), s.belt, s.deckZ - 0.12f}, {side * (hw - 0.2f), s.roof + 0.4f, s.deckZ - 0.12f},
-                  0.12f);
+            b.bar({side * (hw - 0.2f), s.belt, s.deckZ - 0.12f},
+                  {side * (hw - 0.2f), s.roof + 0.4f, s.deckZ - 0.12f}, 0.12f);
     }
     if (p.style == CarBodyStyle::Muscle) {
         float zc = (front - s.noseRound + s.wsZ) * 0.5f;
@@ -301,7 +316,8 @@ std::shared_ptr<Mesh> makeCarBody(const CarBodyParams& p) {
     if (p.style == CarBodyStyle::Hatchback && vary.next() < 0.5f) {
         b.subMesh("Chrome");
         float ht = (halfW(s.belt) - 0.03f) * s.tumblehome;
-        for (float z : {s.roofRear + 0.3f, s.roofFront - 0.25f}) b.bar({-ht, s.roof + 0.06f, z}, {ht, s.roof + 0.06f, z}, 0.04f);
+        for (float z : {s.roofRear + 0.3f, s.roofFront - 0.25f})
+            b.bar({-ht, s.roof + 0.06f, z}, {ht, s.roof + 0.06f, z}, 0.04f);
         for (int side = -1; side <= 1; side += 2)
             b.bar({side * (ht - 0.05f), s.roof + 0.04f, s.roofRear + 0.2f},
                   {side * (ht - 0.05f), s.roof + 0.04f, s.roofFront - 0.15f}, 0.04f);
@@ -309,7 +325,8 @@ std::shared_ptr<Mesh> makeCarBody(const CarBodyParams& p) {
     if (p.style == CarBodyStyle::Buggy) {
         // A roll cage over two seats.
         b.subMesh("Trim");
-        for (int side = -1; side <= 1; side += 2) b.box({side * 0.38f, s.belt + 0.3f, -0.25f}, {0.48f, 0.6f, 0.5f});
+        for (int side = -1; side <= 1; side += 2)
+            b.box({side * 0.38f, s.belt + 0.3f, -0.25f}, {0.48f, 0.6f, 0.5f});
         b.subMesh("Chrome");
         float yTop = s.roof, x0 = halfW(s.belt) - 0.08f, x1 = x0 - 0.12f;
         float zr = s.deckZ + 0.05f, zf = s.wsZ - 0.15f;
@@ -347,8 +364,10 @@ std::shared_ptr<Mesh> makeCarBody(const CarBodyParams& p) {
                     return Vector3{side * (halfW(y) + 0.006f), y, z + std::cos(a) * rad};
                 };
                 float r0 = s.wheelR + 0.02f, r1 = s.wheelR + 0.1f;
-                if (s.wheelR + std::sin(a0) * r1 < s.bottom && s.wheelR + std::sin(a1) * r1 < s.bottom) continue;
-                b.quadFacing(at(a0, r0), at(a0, r1), at(a1, r1), at(a1, r0), {static_cast<float>(side), 0, 0});
+                if (s.wheelR + std::sin(a0) * r1 < s.bottom && s.wheelR + std::sin(a1) * r1 < s.bottom)
+                    continue;
+                b.quadFacing(at(a0, r0), at(a0, r1), at(a1, r1), at(a1, r0),
+                             {static_cast<float>(side), 0, 0});
             }
         }
     }

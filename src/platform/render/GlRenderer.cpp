@@ -50,7 +50,8 @@ void frustumPlanes(const Matrix4& m, Plane out[6]) {
 bool boxVisible(const Plane planes[6], const Bounds& b) {
     for (int i = 0; i < 6; ++i) {
         const Plane& p = planes[i];
-        float r = std::fabs(p.n.x) * b.extents.x + std::fabs(p.n.y) * b.extents.y + std::fabs(p.n.z) * b.extents.z;
+        float r =
+            std::fabs(p.n.x) * b.extents.x + std::fabs(p.n.y) * b.extents.y + std::fabs(p.n.z) * b.extents.z;
         if (Vector3::dot(p.n, b.center) + p.d < -r) return false;
     }
     return true;
@@ -163,8 +164,9 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
     // Software rasterizers (Mesa's llvmpipe in CI and on machines without a GPU) would spend most of
     // the frame on anisotropic filtering and on every extra sample: they draw without either.
     std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    m_software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
-                 renderer.find("SwiftShader") != std::string::npos || renderer.find("Software") != std::string::npos;
+    m_software =
+        renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+        renderer.find("SwiftShader") != std::string::npos || renderer.find("Software") != std::string::npos;
     if (m_software) {
         m_anisotropy = false;
         if (m_samples > 0) Log::info("antialiasing off on the software renderer {}", renderer);
@@ -199,7 +201,8 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, color)));
@@ -251,7 +254,8 @@ void GlRenderer::ensureTargets(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_frameColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_frameDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::error("the frame buffer is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::error("the frame buffer is incomplete");
     if (m_samples > 1) {
         glGenFramebuffers(1, &m_msaaFbo);
         glGenRenderbuffers(1, &m_msaaColor);
@@ -282,7 +286,8 @@ void GlRenderer::ensureShadowMap(int size) {
     m_shadowSize = size;
     glGenTextures(1, &m_shadowTex);
     glBindTexture(GL_TEXTURE_2D, m_shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -293,7 +298,8 @@ void GlRenderer::ensureShadowMap(int size) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTex, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::error("the shadow map is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::error("the shadow map is incomplete");
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -388,7 +394,8 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, color)));
@@ -459,7 +466,8 @@ void GlRenderer::pointInstanceAttributes(size_t first) {
     for (GLuint i = 0; i < 4; ++i)
         glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * 16));
     for (GLuint i = 0; i < 3; ++i)
-        glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64 + i * 12));
+        glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + 64 + i * 12));
     glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 100));
 }
 
@@ -491,7 +499,8 @@ GlRenderer::SceneLook GlRenderer::sceneLook() {
     return look;
 }
 
-void GlRenderer::setFrameUniforms(Program& p, Camera& camera, const Matrix4& viewProj, const SceneLook& look) {
+void GlRenderer::setFrameUniforms(Program& p, Camera& camera, const Matrix4& viewProj,
+                                  const SceneLook& look) {
     uniformMat(p.u("uViewProj"), viewProj);
     uniformMat(p.u("uShadowMatrix"), m_shadowMatrix);
     glUniform1f(p.u("uNormalOffset"), look.light ? look.light->shadowBias * 1.5f : 0.05f);
@@ -613,7 +622,8 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
         const MeshRenderer::DrawCache& dc = r->drawCache();
         Vector3 lv = view.transformPoint(dc.world.center);
         float er = dc.world.extents.magnitude();
-        if (std::fabs(lv.x) > radius + er || std::fabs(lv.y) > radius + er || lv.z + er < 0 || lv.z - er > depth)
+        if (std::fabs(lv.x) > radius + er || std::fabs(lv.y) > radius + er || lv.z + er < 0 ||
+            lv.z - er > depth)
             continue;
         const GpuMesh* g = gpuMesh(r->mesh);
         const auto& subs = r->mesh->subMeshes;
@@ -723,7 +733,8 @@ void GlRenderer::drawParticles(const ParticleSystem& ps, Camera& camera, RenderS
         Vector3 pos = local ? m.transformPoint(p.position) : p.position;
         Vector3 vel = local ? m.transformVector(p.velocity) : p.velocity;
         Color c = ps.colorOf(p);
-        float data[12] = {pos.x, pos.y, pos.z, ps.sizeOf(p), c.r, c.g, c.b, c.a, vel.x, vel.y, vel.z, ps.stretch};
+        float data[12] = {pos.x, pos.y, pos.z, ps.sizeOf(p), c.r,   c.g,
+                          c.b,   c.a,   vel.x, vel.y,        vel.z, ps.stretch};
         m_particleData.insert(m_particleData.end(), data, data + 12);
     }
     size_t bytes = m_particleData.size() * sizeof(float);
@@ -993,7 +1004,8 @@ void GlRenderer::drawCamera(Camera& camera, RenderStats& stats) {
             glBindVertexArray(b.mesh.mesh->vao);
             pointInstanceAttributes(meshInstance++);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh.indexCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.mesh.firstIndex) * 4), 1);
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.mesh.firstIndex) * 4),
+                                    1);
             ++stats.drawCalls;
             stats.triangles += static_cast<int>(b.mesh.indexCount / 3);
         } else if (b.kind == BlendKind::Particles) {

@@ -16,9 +16,13 @@ RW_COMPONENT(Light) {
         .field("shadowResolution", &Light::shadowResolution);
 }
 
-Vector3 Light::direction() const { return transform().forward().normalized(); }
+Vector3 Light::direction() const {
+    return transform().forward().normalized();
+}
 
-void Light::onEnable() { engine().system<RenderSystem>().add(*this); }
+void Light::onEnable() {
+    engine().system<RenderSystem>().add(*this);
+}
 void Light::onDisable() {
     if (auto* rs = engine().findSystem<RenderSystem>()) rs->remove(*this);
 }

@@ -144,7 +144,8 @@ std::string Material::applyData(const DataValue& data) {
             }
         } else {
             return "unknown material key '" + key +
-                   "' (known: base, name, shader, blend, texture, textureOffset, textureScale, doubleSided, fog, "
+                   "' (known: base, name, shader, blend, texture, textureOffset, textureScale, doubleSided, "
+                   "fog, "
                    "and properties starting with '_')";
         }
     }
@@ -173,13 +174,16 @@ DataValue Material::toData() const {
 namespace {
 
 constexpr std::string_view kBuiltIns[] = {
-    "Default",   "Unlit",     "Asphalt",  "Road",      "Road4",      "RoadSide",   "Barrier",      "Concrete",
-    "Grass",     "Dirt",      "Checker",  "Arrow",     "Hazard",     "Metal",      "Wood",         "RampTop",
-    "RampSide",  "Marker",    "SkidMark", "Glow",      "CarPaint",   "Glass",      "Trim",         "Chrome",
-    "Headlight", "Taillight", "Tyre",     "Rim",       "Particle",   "ParticleAdditive", "Sky_Sunny", "Sky_Sunny2",
-    "Sky_Rainy", "Sky_Night", "Sky_Dusk", "Sky_Dawn",  "Sky_Overcast", "Sky_Desert", "LightPool", "Foliage", "Bark", "Facade"};
+    "Default",      "Unlit",      "Asphalt",   "Road",      "Road4",    "RoadSide",
+    "Barrier",      "Concrete",   "Grass",     "Dirt",      "Checker",  "Arrow",
+    "Hazard",       "Metal",      "Wood",      "RampTop",   "RampSide", "Marker",
+    "SkidMark",     "Glow",       "CarPaint",  "Glass",     "Trim",     "Chrome",
+    "Headlight",    "Taillight",  "Tyre",      "Rim",       "Particle", "ParticleAdditive",
+    "Sky_Sunny",    "Sky_Sunny2", "Sky_Rainy", "Sky_Night", "Sky_Dusk", "Sky_Dawn",
+    "Sky_Overcast", "Sky_Desert", "LightPool", "Foliage",   "Bark",     "Facade"};
 
-MaterialPtr lit(std::string_view name, std::string tex, Color c, float specular, float gloss, float reflect = 0) {
+MaterialPtr lit(std::string_view name, std::string tex, Color c, float specular, float gloss,
+                float reflect = 0) {
     auto m = std::make_shared<Material>();
     m->name = std::string(name);
     m->mainTexture = std::move(tex);
@@ -214,7 +218,9 @@ MaterialPtr sky(std::string_view name, const SkyLook& s) {
 
 }  // namespace
 
-std::span<const std::string_view> builtInMaterialNames() { return kBuiltIns; }
+std::span<const std::string_view> builtInMaterialNames() {
+    return kBuiltIns;
+}
 
 MaterialPtr makeBuiltInMaterial(std::string_view n) {
     if (n == "Default") return lit(n, "", {0.8f, 0.8f, 0.8f, 1}, 0.2f, 0.4f);
@@ -293,29 +299,85 @@ MaterialPtr makeBuiltInMaterial(std::string_view n) {
         return m;
     }
     if (n == "Sky_Sunny")
-        return sky(n, {{0.2f, 0.43f, 0.85f, 1}, {0.7f, 0.83f, 0.95f, 1}, {0.4f, 0.38f, 0.35f, 1}, {1, 0.95f, 0.85f, 1},
-                       {1, 1, 1, 1}, 0.035f, 0.45f, 0, 0.2f});
+        return sky(n, {{0.2f, 0.43f, 0.85f, 1},
+                       {0.7f, 0.83f, 0.95f, 1},
+                       {0.4f, 0.38f, 0.35f, 1},
+                       {1, 0.95f, 0.85f, 1},
+                       {1, 1, 1, 1},
+                       0.035f,
+                       0.45f,
+                       0,
+                       0.2f});
     if (n == "Sky_Sunny2")
-        return sky(n, {{0.08f, 0.3f, 0.78f, 1}, {0.55f, 0.76f, 0.96f, 1}, {0.36f, 0.38f, 0.33f, 1}, {1, 0.97f, 0.9f, 1},
-                       {1, 1, 1, 1}, 0.03f, 0.6f, 0, 0.1f});
+        return sky(n, {{0.08f, 0.3f, 0.78f, 1},
+                       {0.55f, 0.76f, 0.96f, 1},
+                       {0.36f, 0.38f, 0.33f, 1},
+                       {1, 0.97f, 0.9f, 1},
+                       {1, 1, 1, 1},
+                       0.03f,
+                       0.6f,
+                       0,
+                       0.1f});
     if (n == "Sky_Rainy")
-        return sky(n, {{0.28f, 0.31f, 0.35f, 1}, {0.5f, 0.52f, 0.55f, 1}, {0.2f, 0.2f, 0.21f, 1}, {0.6f, 0.6f, 0.6f, 1},
-                       {0.38f, 0.4f, 0.43f, 1}, 0.0f, 0.95f, 0, 0.5f});
+        return sky(n, {{0.28f, 0.31f, 0.35f, 1},
+                       {0.5f, 0.52f, 0.55f, 1},
+                       {0.2f, 0.2f, 0.21f, 1},
+                       {0.6f, 0.6f, 0.6f, 1},
+                       {0.38f, 0.4f, 0.43f, 1},
+                       0.0f,
+                       0.95f,
+                       0,
+                       0.5f});
     if (n == "Sky_Night")
-        return sky(n, {{0.005f, 0.012f, 0.05f, 1}, {0.04f, 0.08f, 0.17f, 1}, {0.02f, 0.02f, 0.03f, 1},
-                       {0.85f, 0.9f, 1, 1}, {0.08f, 0.1f, 0.16f, 1}, 0.018f, 0.15f, 1, 0.1f});
+        return sky(n, {{0.005f, 0.012f, 0.05f, 1},
+                       {0.04f, 0.08f, 0.17f, 1},
+                       {0.02f, 0.02f, 0.03f, 1},
+                       {0.85f, 0.9f, 1, 1},
+                       {0.08f, 0.1f, 0.16f, 1},
+                       0.018f,
+                       0.15f,
+                       1,
+                       0.1f});
     if (n == "Sky_Dusk")
-        return sky(n, {{0.12f, 0.12f, 0.36f, 1}, {0.98f, 0.48f, 0.22f, 1}, {0.2f, 0.12f, 0.1f, 1}, {1, 0.55f, 0.25f, 1},
-                       {0.9f, 0.45f, 0.38f, 1}, 0.06f, 0.4f, 0.25f, 0.3f});
+        return sky(n, {{0.12f, 0.12f, 0.36f, 1},
+                       {0.98f, 0.48f, 0.22f, 1},
+                       {0.2f, 0.12f, 0.1f, 1},
+                       {1, 0.55f, 0.25f, 1},
+                       {0.9f, 0.45f, 0.38f, 1},
+                       0.06f,
+                       0.4f,
+                       0.25f,
+                       0.3f});
     if (n == "Sky_Dawn")
-        return sky(n, {{0.33f, 0.5f, 0.82f, 1}, {1, 0.76f, 0.56f, 1}, {0.32f, 0.28f, 0.26f, 1}, {1, 0.82f, 0.62f, 1},
-                       {1, 0.86f, 0.82f, 1}, 0.05f, 0.3f, 0, 0.35f});
+        return sky(n, {{0.33f, 0.5f, 0.82f, 1},
+                       {1, 0.76f, 0.56f, 1},
+                       {0.32f, 0.28f, 0.26f, 1},
+                       {1, 0.82f, 0.62f, 1},
+                       {1, 0.86f, 0.82f, 1},
+                       0.05f,
+                       0.3f,
+                       0,
+                       0.35f});
     if (n == "Sky_Overcast")
-        return sky(n, {{0.55f, 0.58f, 0.62f, 1}, {0.76f, 0.78f, 0.79f, 1}, {0.35f, 0.35f, 0.35f, 1},
-                       {0.8f, 0.8f, 0.8f, 1}, {0.68f, 0.7f, 0.73f, 1}, 0.0f, 1.0f, 0, 0.4f});
+        return sky(n, {{0.55f, 0.58f, 0.62f, 1},
+                       {0.76f, 0.78f, 0.79f, 1},
+                       {0.35f, 0.35f, 0.35f, 1},
+                       {0.8f, 0.8f, 0.8f, 1},
+                       {0.68f, 0.7f, 0.73f, 1},
+                       0.0f,
+                       1.0f,
+                       0,
+                       0.4f});
     if (n == "Sky_Desert")
-        return sky(n, {{0.42f, 0.58f, 0.8f, 1}, {0.93f, 0.83f, 0.64f, 1}, {0.62f, 0.52f, 0.36f, 1},
-                       {1, 0.93f, 0.76f, 1}, {1, 0.95f, 0.88f, 1}, 0.045f, 0.1f, 0, 0.85f});
+        return sky(n, {{0.42f, 0.58f, 0.8f, 1},
+                       {0.93f, 0.83f, 0.64f, 1},
+                       {0.62f, 0.52f, 0.36f, 1},
+                       {1, 0.93f, 0.76f, 1},
+                       {1, 0.95f, 0.88f, 1},
+                       0.045f,
+                       0.1f,
+                       0,
+                       0.85f});
     return nullptr;
 }
 

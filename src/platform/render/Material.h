@@ -53,16 +53,16 @@ public:
     float reflectivity = 0;
 
     // Sky materials.
-    Color skyTop{0.22f, 0.45f, 0.85f, 1};      ///< "_SkyTop": the colour overhead
-    Color skyHorizon{0.68f, 0.82f, 0.95f, 1};  ///< "_SkyHorizon"
-    Color groundColor{0.38f, 0.36f, 0.33f, 1}; ///< "_GroundColor": below the horizon
-    Color sunColor{1, 0.95f, 0.85f, 1};        ///< "_SunColor": the sun (or moon) disc and glow
-    Color cloudColor{1, 1, 1, 1};              ///< "_CloudColor"
-    float sunSize = 0.04f;                     ///< "_SunSize": disc radius in radians (0 = none)
-    float cloudCover = 0.35f;                  ///< "_CloudCover" 0–1
-    float stars = 0;                           ///< "_Stars" 0–1: brightness of the star field
-    float haze = 0.2f;                         ///< "_Haze" 0–1: milky band along the horizon
-    float cloudSpeed = 0.01f;                  ///< "_CloudSpeed": drift, texture units per second
+    Color skyTop{0.22f, 0.45f, 0.85f, 1};       ///< "_SkyTop": the colour overhead
+    Color skyHorizon{0.68f, 0.82f, 0.95f, 1};   ///< "_SkyHorizon"
+    Color groundColor{0.38f, 0.36f, 0.33f, 1};  ///< "_GroundColor": below the horizon
+    Color sunColor{1, 0.95f, 0.85f, 1};         ///< "_SunColor": the sun (or moon) disc and glow
+    Color cloudColor{1, 1, 1, 1};               ///< "_CloudColor"
+    float sunSize = 0.04f;                      ///< "_SunSize": disc radius in radians (0 = none)
+    float cloudCover = 0.35f;                   ///< "_CloudCover" 0–1
+    float stars = 0;                            ///< "_Stars" 0–1: brightness of the star field
+    float haze = 0.2f;                          ///< "_Haze" 0–1: milky band along the horizon
+    float cloudSpeed = 0.01f;                   ///< "_CloudSpeed": drift, texture units per second
 
     /// Sets a colour property by name; unknown names are kept (and read back) but not drawn.
     void setColor(std::string_view property, const Color& value);
@@ -97,9 +97,10 @@ using MaterialPtr = std::shared_ptr<Material>;
 /// A fresh copy of a built-in material, or nullptr.
 MaterialPtr makeBuiltInMaterial(std::string_view name);
 /// Surfaces: Default, Unlit, Asphalt, Road, Road4, RoadSide, Barrier, Concrete, Grass, Dirt, Checker,
-/// Arrow, Hazard, Metal, Wood, RampTop, RampSide, Marker, SkidMark, Glow, LightPool, Foliage, Bark, Facade; cars: CarPaint, Glass,
-/// Trim, Chrome, Headlight, Taillight, Tyre, Rim; particles: Particle, ParticleAdditive; skies:
-/// Sky_Sunny, Sky_Sunny2, Sky_Rainy, Sky_Night, Sky_Dusk, Sky_Dawn, Sky_Overcast, Sky_Desert.
+/// Arrow, Hazard, Metal, Wood, RampTop, RampSide, Marker, SkidMark, Glow, LightPool, Foliage, Bark, Facade;
+/// cars: CarPaint, Glass, Trim, Chrome, Headlight, Taillight, Tyre, Rim; particles: Particle,
+/// ParticleAdditive; skies: Sky_Sunny, Sky_Sunny2, Sky_Rainy, Sky_Night, Sky_Dusk, Sky_Dawn, Sky_Overcast,
+/// Sky_Desert.
 std::span<const std::string_view> builtInMaterialNames();
 
 /// Materials in data: a name or an object (see the top of this file). Names resolve through the

@@ -69,9 +69,13 @@ void MeshBuilder::setTransform(const Matrix4& m) {
     m_hasTransform = true;
 }
 
-void MeshBuilder::clearTransform() { m_hasTransform = false; }
+void MeshBuilder::clearTransform() {
+    m_hasTransform = false;
+}
 
-Vector3 MeshBuilder::xf(const Vector3& p) const { return m_hasTransform ? m_transform.transformPoint(p) : p; }
+Vector3 MeshBuilder::xf(const Vector3& p) const {
+    return m_hasTransform ? m_transform.transformPoint(p) : p;
+}
 Vector3 MeshBuilder::xn(const Vector3& n) const {
     return m_hasTransform ? m_normalTransform.transformVector(n).normalized() : n;
 }
@@ -125,7 +129,8 @@ void MeshBuilder::quadFacing(const Vector3& a, const Vector3& b, const Vector3& 
         quad(a, d, c, b, {0, 0}, {1, 0}, {1, 1}, {0, 1});
 }
 
-void MeshBuilder::triangleFacing(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& outward) {
+void MeshBuilder::triangleFacing(const Vector3& a, const Vector3& b, const Vector3& c,
+                                 const Vector3& outward) {
     if (Vector3::dot(Vector3::cross(b - a, c - a), outward) >= 0)
         triangle(a, b, c);
     else
@@ -136,7 +141,8 @@ void MeshBuilder::box(const Vector3& center, const Vector3& size, const Vector3&
                       const Vector3& az) {
     Vector3 hx = ax * (size.x * 0.5f), hy = ay * (size.y * 0.5f), hz = az * (size.z * 0.5f);
     auto corner = [&](int sx, int sy, int sz) {
-        return center + hx * static_cast<float>(sx) + hy * static_cast<float>(sy) + hz * static_cast<float>(sz);
+        return center + hx * static_cast<float>(sx) + hy * static_cast<float>(sy) +
+               hz * static_cast<float>(sz);
     };
     quadFacing(corner(-1, 1, -1), corner(-1, 1, 1), corner(1, 1, 1), corner(1, 1, -1), ay);
     quadFacing(corner(-1, -1, -1), corner(1, -1, -1), corner(1, -1, 1), corner(-1, -1, 1), -ay);

@@ -30,7 +30,9 @@ struct Bounds {
     Vector3 extents;
     Vector3 min() const { return center - extents; }
     Vector3 max() const { return center + extents; }
-    static Bounds fromMinMax(const Vector3& mn, const Vector3& mx) { return {(mn + mx) * 0.5f, (mx - mn) * 0.5f}; }
+    static Bounds fromMinMax(const Vector3& mn, const Vector3& mx) {
+        return {(mn + mx) * 0.5f, (mx - mn) * 0.5f};
+    }
     /// The box around this one after `m` (a world transform).
     Bounds transformed(const Matrix4& m) const;
     bool contains(const Vector3& p) const;
@@ -81,7 +83,8 @@ public:
               Vector2 ub = {0, 1}, Vector2 uc = {1, 1}, Vector2 ud = {1, 0});
     /// A quad whose front is the side `outward` points to, whatever the order of its corners
     /// (which must still go round the quad).
-    void quadFacing(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& outward);
+    void quadFacing(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+                    const Vector3& outward);
     void triangleFacing(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& outward);
     /// A box of `size` centred on `center` with its axes along the columns of `basis` (unit vectors).
     void box(const Vector3& center, const Vector3& size, const Vector3& axisX = {1, 0, 0},

@@ -155,9 +155,11 @@ std::string MeshParams::finish(std::string_view generator) const {
 namespace {
 
 // One flat rectangular face with outward normal n, its "up" axis v and half sizes (hu, hv).
-void face(MeshBuilder& b, const Vector3& c, const Vector3& n, const Vector3& v, float hu, float hv, Vector2 uvSize) {
+void face(MeshBuilder& b, const Vector3& c, const Vector3& n, const Vector3& v, float hu, float hv,
+          Vector2 uvSize) {
     Vector3 u = Vector3::cross(n, v);
-    Vector3 a = c - u * hu - v * hv, bb = c - u * hu + v * hv, cc = c + u * hu + v * hv, d = c + u * hu - v * hv;
+    Vector3 a = c - u * hu - v * hv, bb = c - u * hu + v * hv, cc = c + u * hu + v * hv,
+            d = c + u * hu - v * hv;
     b.quad(a, bb, cc, d, {0, 0}, {0, uvSize.y}, {uvSize.x, uvSize.y}, {uvSize.x, 0});
 }
 
@@ -332,7 +334,8 @@ void ribbon(MeshBuilder& b, const std::vector<StripFrame>& f, float width, float
     auto down = [&](size_t i) { return f[i].u * -thickness; };
     if (thickness > 0) {
         for (size_t i = 0; i + 1 < n; ++i) {
-            float u0 = f[i].dist / std::max(thickness * 4, 0.5f), u1 = f[i + 1].dist / std::max(thickness * 4, 0.5f);
+            float u0 = f[i].dist / std::max(thickness * 4, 0.5f),
+                  u1 = f[i + 1].dist / std::max(thickness * 4, 0.5f);
             b.quad(R(i) + down(i), R(i), R(i + 1), R(i + 1) + down(i + 1), {u0, 0}, {u0, 0.25f}, {u1, 0.25f},
                    {u1, 0});
             b.quad(L(i + 1) + down(i + 1), L(i + 1), L(i), L(i) + down(i), {u1, 0}, {u1, 0.25f}, {u0, 0.25f},
@@ -358,13 +361,15 @@ void ribbon(MeshBuilder& b, const std::vector<StripFrame>& f, float width, float
                 if (side > 0) {
                     b.quad(at(i + 1, -bt, 0), at(i + 1, -bt, barrier), at(i, -bt, barrier), at(i, -bt, 0),
                            {u1, 0}, {u1, 1}, {u0, 1}, {u0, 0});
-                    b.quad(at(i, -bt, barrier), at(i + 1, -bt, barrier), at(i + 1, 0, barrier), at(i, 0, barrier));
+                    b.quad(at(i, -bt, barrier), at(i + 1, -bt, barrier), at(i + 1, 0, barrier),
+                           at(i, 0, barrier));
                     b.quad(at(i, 0, 0), at(i, 0, barrier), at(i + 1, 0, barrier), at(i + 1, 0, 0), {u0, 0},
                            {u0, 1}, {u1, 1}, {u1, 0});
                 } else {
                     b.quad(at(i, -bt, 0), at(i, -bt, barrier), at(i + 1, -bt, barrier), at(i + 1, -bt, 0),
                            {u0, 0}, {u0, 1}, {u1, 1}, {u1, 0});
-                    b.quad(at(i, 0, barrier), at(i + 1, 0, barrier), at(i + 1, -bt, barrier), at(i, -bt, barrier));
+                    b.quad(at(i, 0, barrier), at(i + 1, 0, barrier), at(i + 1, -bt, barrier),
+                           at(i, -bt, barrier));
                     b.quad(at(i + 1, 0, 0), at(i + 1, 0, barrier), at(i, 0, barrier), at(i, 0, 0), {u1, 0},
                            {u1, 1}, {u0, 1}, {u0, 0});
                 }
@@ -375,7 +380,9 @@ void ribbon(MeshBuilder& b, const std::vector<StripFrame>& f, float width, float
 
 Vector3 catmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, float t) {
     float t2 = t * t, t3 = t2 * t;
-    return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
+    return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
+            (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
+           0.5f;
 }
 
 std::shared_ptr<Mesh> loop(MeshParams& p) {
@@ -421,11 +428,13 @@ std::shared_ptr<Mesh> halfpipe(MeshParams& p) {
     prof.push_back({-(half + radius + deck), radius, {0, 1}});
     for (int i = 0; i <= seg; ++i) {
         float a = kPi * 0.5f * (1 - static_cast<float>(i) / seg);
-        prof.push_back({-half - radius * std::sin(a), radius - radius * std::cos(a), {std::sin(a), std::cos(a)}});
+        prof.push_back(
+            {-half - radius * std::sin(a), radius - radius * std::cos(a), {std::sin(a), std::cos(a)}});
     }
     for (int i = 0; i <= seg; ++i) {
         float a = kPi * 0.5f * static_cast<float>(i) / seg;
-        prof.push_back({half + radius * std::sin(a), radius - radius * std::cos(a), {-std::sin(a), std::cos(a)}});
+        prof.push_back(
+            {half + radius * std::sin(a), radius - radius * std::cos(a), {-std::sin(a), std::cos(a)}});
     }
     prof.push_back({half + radius + deck, radius, {0, 1}});
     float hz = length * 0.5f;
@@ -480,7 +489,9 @@ constexpr std::string_view kGenerators[] = {"box",  "wedge", "ramp",     "cylind
 
 }  // namespace
 
-std::span<const std::string_view> meshGeneratorNames() { return kGenerators; }
+std::span<const std::string_view> meshGeneratorNames() {
+    return kGenerators;
+}
 
 std::shared_ptr<Mesh> makeBox(const Vector3& size, const Vector3& center, float tile) {
     MeshBuilder b;
@@ -587,7 +598,8 @@ std::shared_ptr<Mesh> generateMesh(std::string_view generator, const DataValue& 
         std::string style = p.text("style", "hatchback");
         if (!parseCarBodyStyle(style, cp.style)) {
             std::string list;
-            for (std::string_view n : carBodyStyleNames()) list += (list.empty() ? "" : ", ") + std::string(n);
+            for (std::string_view n : carBodyStyleNames())
+                list += (list.empty() ? "" : ", ") + std::string(n);
             error = "car: unknown style '" + style + "' (one of: " + list + ")";
             return nullptr;
         }

@@ -116,9 +116,13 @@ const MeshRenderer::DrawCache& MeshRenderer::drawCache() const {
     return m_cache;
 }
 
-Bounds MeshRenderer::worldBounds() const { return drawCache().world; }
+Bounds MeshRenderer::worldBounds() const {
+    return drawCache().world;
+}
 
-void MeshRenderer::onEnable() { engine().system<RenderSystem>().add(*this); }
+void MeshRenderer::onEnable() {
+    engine().system<RenderSystem>().add(*this);
+}
 void MeshRenderer::onDisable() {
     if (auto* rs = engine().findSystem<RenderSystem>()) rs->remove(*this);
 }

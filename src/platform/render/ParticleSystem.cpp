@@ -167,9 +167,15 @@ void ParticleSystem::Play() {
     if (burstCount > 0) spawn(burstCount);
 }
 
-void ParticleSystem::Stop() { m_playing = false; }
-void ParticleSystem::Clear() { m_particles.clear(); }
-void ParticleSystem::Emit(int count) { spawn(count); }
+void ParticleSystem::Stop() {
+    m_playing = false;
+}
+void ParticleSystem::Clear() {
+    m_particles.clear();
+}
+void ParticleSystem::Emit(int count) {
+    spawn(count);
+}
 
 void ParticleSystem::spawn(int count) {
     int cap = std::clamp(maxParticles, 0, 100000);
@@ -258,9 +264,13 @@ float ParticleSystem::sizeOf(const Particle& p) const {
     return lerpf(startSize, endSize, clamp01(p.age / p.life)) * sizeScale;
 }
 
-void ParticleSystem::onLateFrame() { simulate(engine().time().deltaTime()); }
+void ParticleSystem::onLateFrame() {
+    simulate(engine().time().deltaTime());
+}
 
-void ParticleSystem::onEnable() { engine().system<RenderSystem>().add(*this); }
+void ParticleSystem::onEnable() {
+    engine().system<RenderSystem>().add(*this);
+}
 void ParticleSystem::onDisable() {
     if (auto* rs = engine().findSystem<RenderSystem>()) rs->remove(*this);
 }

@@ -9,15 +9,19 @@ namespace rw {
 
 namespace {
 
-constexpr std::string_view kNames[] = {"white",   "asphalt", "road",  "road4",   "concrete", "grass",
-                                       "dirt",    "checker", "arrows", "stripes", "metal",    "wood", "glow", "facade"};
+constexpr std::string_view kNames[] = {"white", "asphalt", "road",    "road4",  "concrete",
+                                       "grass", "dirt",    "checker", "arrows", "stripes",
+                                       "metal", "wood",    "glow",    "facade"};
 
 uint32_t hash2(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h =
+        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
-float rand01(int x, int y, uint32_t seed) { return static_cast<float>(hash2(x, y, seed) & 0xffff) / 65535.0f; }
+float rand01(int x, int y, uint32_t seed) {
+    return static_cast<float>(hash2(x, y, seed) & 0xffff) / 65535.0f;
+}
 
 // Value noise that repeats every `period` lattice cells; (u, v) in 0–1 covers one period.
 float tileNoiseXY(float u, float v, int px, int py, uint32_t seed) {
@@ -30,7 +34,9 @@ float tileNoiseXY(float u, float v, int px, int py, uint32_t seed) {
     float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
     return lerpf(lerpf(a, b, fx), lerpf(c, d, fx), fy);
 }
-float tileNoise(float u, float v, int period, uint32_t seed) { return tileNoiseXY(u, v, period, period, seed); }
+float tileNoise(float u, float v, int period, uint32_t seed) {
+    return tileNoiseXY(u, v, period, period, seed);
+}
 
 float fbm(float u, float v, int basePeriod, int octaves, uint32_t seed) {
     float sum = 0, amp = 0.5f, norm = 0;
@@ -107,7 +113,9 @@ std::shared_ptr<TextureImage> road(int lanes) {
 
 }  // namespace
 
-std::span<const std::string_view> textureNames() { return kNames; }
+std::span<const std::string_view> textureNames() {
+    return kNames;
+}
 
 std::shared_ptr<TextureImage> generateTexture(std::string_view name, std::string& error) {
     if (name == "white")
@@ -186,7 +194,8 @@ std::shared_ptr<TextureImage> generateTexture(std::string_view name, std::string
             // Four planks across u; grain runs along v.
             float plank = std::floor(u * 4);
             float pu = u * 4 - plank;
-            float grain = std::sin((pu * 3 + fbm(u, v, 4, 4, 71 + static_cast<uint32_t>(plank)) * 6) * 6.2831f);
+            float grain =
+                std::sin((pu * 3 + fbm(u, v, 4, 4, 71 + static_cast<uint32_t>(plank)) * 6) * 6.2831f);
             float tone = 0.55f + 0.12f * rand01(static_cast<int>(plank), 0, 72) + 0.06f * grain;
             float gap = band(pu, 0.02f, 0.98f, 0.01f);
             float s = tone * (0.45f + 0.55f * gap);

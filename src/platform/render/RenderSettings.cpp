@@ -35,7 +35,9 @@ RenderSettings& RenderSettings::current(Engine& engine) {
     return *s;
 }
 
-void RenderSettings::onEnable() { engine().system<RenderSystem>().add(*this); }
+void RenderSettings::onEnable() {
+    engine().system<RenderSystem>().add(*this);
+}
 void RenderSettings::onDisable() {
     if (auto* rs = engine().findSystem<RenderSystem>()) rs->remove(*this);
 }

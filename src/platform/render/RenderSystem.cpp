@@ -58,7 +58,9 @@ RenderSystem::~RenderSystem() {
     for (TrailRenderer* t : m_trails) t->renderIndex = -1;
 }
 
-bool RenderSystem::glAvailable(std::string* reason) { return Window::glAvailable(reason); }
+bool RenderSystem::glAvailable(std::string* reason) {
+    return Window::glAvailable(reason);
+}
 
 bool RenderSystem::openWindow(const WindowOptions& options, std::string* error) {
     if (m_window) {
@@ -74,7 +76,9 @@ bool RenderSystem::openWindow(const WindowOptions& options, std::string* error) 
     return true;
 }
 
-void RenderSystem::onRenderPhase() { renderFrame(); }
+void RenderSystem::onRenderPhase() {
+    renderFrame();
+}
 
 void RenderSystem::renderFrame() {
     if (!m_gl || !m_window) return;
@@ -103,7 +107,8 @@ void RenderSystem::renderFrame() {
         }
     }
     // Up to here the GL calls only queue work (the resolve below waits for the GPU to finish it).
-    m_stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    m_stats.cpuMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     m_gl->endFrame();
     m_window->present();
 }
@@ -121,8 +126,9 @@ int RenderSystem::addOverlay(int order, std::function<void(int, int)> draw) {
 }
 
 void RenderSystem::removeOverlay(int id) {
-    m_overlays.erase(std::remove_if(m_overlays.begin(), m_overlays.end(), [id](const Overlay& o) { return o.id == id; }),
-                     m_overlays.end());
+    m_overlays.erase(
+        std::remove_if(m_overlays.begin(), m_overlays.end(), [id](const Overlay& o) { return o.id == id; }),
+        m_overlays.end());
 }
 
 bool RenderSystem::readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
@@ -159,17 +165,41 @@ bool RenderSystem::saveScreenshot(const std::string& pngPath) {
     return true;
 }
 
-void RenderSystem::add(Camera& c) { addOnce(m_cameras, c); }
-void RenderSystem::remove(Camera& c) { removeKeepingOrder(m_cameras, c); }
-void RenderSystem::add(Light& l) { addOnce(m_lights, l); }
-void RenderSystem::remove(Light& l) { removeKeepingOrder(m_lights, l); }
-void RenderSystem::add(RenderSettings& s) { addOnce(m_settings, s); }
-void RenderSystem::remove(RenderSettings& s) { removeKeepingOrder(m_settings, s); }
-void RenderSystem::add(MeshRenderer& r) { addIndexed(m_renderers, r); }
-void RenderSystem::remove(MeshRenderer& r) { removeIndexed(m_renderers, r); }
-void RenderSystem::add(ParticleSystem& p) { addIndexed(m_particles, p); }
-void RenderSystem::remove(ParticleSystem& p) { removeIndexed(m_particles, p); }
-void RenderSystem::add(TrailRenderer& t) { addIndexed(m_trails, t); }
-void RenderSystem::remove(TrailRenderer& t) { removeIndexed(m_trails, t); }
+void RenderSystem::add(Camera& c) {
+    addOnce(m_cameras, c);
+}
+void RenderSystem::remove(Camera& c) {
+    removeKeepingOrder(m_cameras, c);
+}
+void RenderSystem::add(Light& l) {
+    addOnce(m_lights, l);
+}
+void RenderSystem::remove(Light& l) {
+    removeKeepingOrder(m_lights, l);
+}
+void RenderSystem::add(RenderSettings& s) {
+    addOnce(m_settings, s);
+}
+void RenderSystem::remove(RenderSettings& s) {
+    removeKeepingOrder(m_settings, s);
+}
+void RenderSystem::add(MeshRenderer& r) {
+    addIndexed(m_renderers, r);
+}
+void RenderSystem::remove(MeshRenderer& r) {
+    removeIndexed(m_renderers, r);
+}
+void RenderSystem::add(ParticleSystem& p) {
+    addIndexed(m_particles, p);
+}
+void RenderSystem::remove(ParticleSystem& p) {
+    removeIndexed(m_particles, p);
+}
+void RenderSystem::add(TrailRenderer& t) {
+    addIndexed(m_trails, t);
+}
+void RenderSystem::remove(TrailRenderer& t) {
+    removeIndexed(m_trails, t);
+}
 
 }  // namespace rw

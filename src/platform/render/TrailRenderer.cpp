@@ -22,7 +22,9 @@ RW_COMPONENT(TrailRenderer) {
         .op("Clear", &TrailRenderer::Clear);
 }
 
-void TrailRenderer::onCreate() { m_points.reserve(static_cast<size_t>(std::clamp(maxPoints, 2, 100000))); }
+void TrailRenderer::onCreate() {
+    m_points.reserve(static_cast<size_t>(std::clamp(maxPoints, 2, 100000)));
+}
 
 void TrailRenderer::Clear() {
     m_points.clear();
@@ -64,7 +66,9 @@ void TrailRenderer::onLateFrame() {
     m_bounds = Bounds::fromMinMax(mn - Vector3{pad, pad, pad}, mx + Vector3{pad, pad, pad});
 }
 
-void TrailRenderer::onEnable() { engine().system<RenderSystem>().add(*this); }
+void TrailRenderer::onEnable() {
+    engine().system<RenderSystem>().add(*this);
+}
 void TrailRenderer::onDisable() {
     if (auto* rs = engine().findSystem<RenderSystem>()) rs->remove(*this);
 }

@@ -50,17 +50,18 @@ SDL_Surface* makeIcon(std::vector<uint32_t>& pixels) {
             uint8_t R = 0, G = 0, B = 0, A = 0;
             if (r < 0.97f) {
                 R = 28, G = 34, B = 48, A = 255;
-                if (fy < -0.35f && fy > -0.55f) R = 70, G = 74, B = 84;             // road
+                if (fy < -0.35f && fy > -0.55f) R = 70, G = 74, B = 84;  // road
                 if (fy > -0.35f && fy < -0.35f + (fx + 0.7f) * 0.6f && fx < 0.1f && fx > -0.7f)
-                    R = 255, G = 150, B = 30;                                          // ramp
-                float ax = fx - 0.35f, ay = fy + 0.05f;                               // jump arc
+                    R = 255, G = 150, B = 30;            // ramp
+                float ax = fx - 0.35f, ay = fy + 0.05f;  // jump arc
                 float d = std::fabs(std::sqrt(ax * ax + ay * ay) - 0.42f);
                 if (d < 0.06f && ay > 0) R = 230, G = 40, B = 40;
             }
             pixels[y * n + x] = static_cast<uint32_t>(R) | (static_cast<uint32_t>(G) << 8) |
                                 (static_cast<uint32_t>(B) << 16) | (static_cast<uint32_t>(A) << 24);
         }
-    return SDL_CreateRGBSurfaceFrom(pixels.data(), n, n, 32, n * 4, 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
+    return SDL_CreateRGBSurfaceFrom(pixels.data(), n, n, 32, n * 4, 0x000000ff, 0x0000ff00, 0x00ff0000,
+                                    0xff000000);
 }
 
 }  // namespace
@@ -99,7 +100,8 @@ bool Window::open(const WindowOptions& options, std::string* error) {
     m->context = SDL_GL_CreateContext(m->window);
     if (!m->context) return fail(std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(m->window, m->context);
-    if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")");
+    if (epoxy_gl_version() < 33)
+        return fail("OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")");
     if (options.vsync) {
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive where it exists
     } else {
@@ -118,7 +120,9 @@ bool Window::open(const WindowOptions& options, std::string* error) {
     return true;
 }
 
-bool Window::isOpen() const { return m->window != nullptr; }
+bool Window::isOpen() const {
+    return m->window != nullptr;
+}
 
 void Window::refreshSize() {
     if (!m->window) return;
@@ -170,21 +174,34 @@ void Window::setFullscreen(bool on) {
     refreshSize();
 }
 
-bool Window::fullscreen() const { return m->fullscreen; }
+bool Window::fullscreen() const {
+    return m->fullscreen;
+}
 
 void Window::present() {
     if (m->window) SDL_GL_SwapWindow(m->window);
 }
 
 void Window::makeCurrent() {
-    if (m->window && m->context && SDL_GL_GetCurrentContext() != m->context) SDL_GL_MakeCurrent(m->window, m->context);
+    if (m->window && m->context && SDL_GL_GetCurrentContext() != m->context)
+        SDL_GL_MakeCurrent(m->window, m->context);
 }
 
-int Window::drawableWidth() const { return m->drawableW; }
-int Window::drawableHeight() const { return m->drawableH; }
-const WindowOptions& Window::options() const { return m->options; }
-void* Window::nativeWindow() const { return m->window; }
-void* Window::glContext() const { return m->context; }
+int Window::drawableWidth() const {
+    return m->drawableW;
+}
+int Window::drawableHeight() const {
+    return m->drawableH;
+}
+const WindowOptions& Window::options() const {
+    return m->options;
+}
+void* Window::nativeWindow() const {
+    return m->window;
+}
+void* Window::glContext() const {
+    return m->context;
+}
 
 bool Window::glAvailable(std::string* reason) {
     // Probed once per process: the answer depends only on the machine and its environment.

@@ -13,7 +13,7 @@ namespace rw {
 class Engine;
 
 struct WindowOptions {
-    int width = 1280;   ///< logical size (points); the drawable may be larger on high-DPI screens
+    int width = 1280;  ///< logical size (points); the drawable may be larger on high-DPI screens
     int height = 720;
     std::string title = "Rampway";
     bool vsync = true;

@@ -23,13 +23,16 @@ void AdOverlay::onLateFrame() {
         int seconds = static_cast<int>(std::ceil(ads.secondsLeft()));
         if (seconds != m_shownSeconds) {
             m_shownSeconds = seconds;
-            countdown->setText(showing == AdService::Showing::Rewarded ? "Reward in " + std::to_string(seconds)
-                                                                       : std::to_string(seconds));
+            countdown->setText(showing == AdService::Showing::Rewarded
+                                   ? "Reward in " + std::to_string(seconds)
+                                   : std::to_string(seconds));
         }
     }
 }
 
-void AdOverlay::Close() { engine().system<AdService>().closeShowing(); }
+void AdOverlay::Close() {
+    engine().system<AdService>().closeShowing();
+}
 
 RW_COMPONENT(AdOverlay) {
     r.field("banner", &AdOverlay::banner)

@@ -99,7 +99,8 @@ void AdService::ensureOverlay() {
     if (m_overlayTried) return;
     m_overlayTried = true;
     if (!engine().resources().prefabExists("AdOverlay")) return;  // tests and tools without the game's assets
-    if (GameObject* overlay = engine().resources().instantiate("AdOverlay")) engine().dontDestroyOnLoad(overlay);
+    if (GameObject* overlay = engine().resources().instantiate("AdOverlay"))
+        engine().dontDestroyOnLoad(overlay);
 }
 
 void AdService::onInputPhase() {

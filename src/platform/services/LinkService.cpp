@@ -8,7 +8,8 @@ namespace rw {
 
 bool LinkService::open(const std::string& url) {
     // Only web and store links: a link from data must not start arbitrary programs.
-    bool allowed = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("market://", 0) == 0;
+    bool allowed =
+        url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("market://", 0) == 0;
     if (!allowed) {
         Log::error("refused to open the link \"{}\" (only http, https and market links)", url);
         return false;

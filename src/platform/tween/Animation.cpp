@@ -9,11 +9,11 @@
 namespace rw {
 
 RW_COMPONENT(Animation) {
-    r.field("clips", &Animation::clips)                  // keyframe clips (see Animation.h)
-        .field("clip", &Animation::clip)                 // the clip to play; "" = the first
+    r.field("clips", &Animation::clips)                   // keyframe clips (see Animation.h)
+        .field("clip", &Animation::clip)                  // the clip to play; "" = the first
         .field("playOnEnable", &Animation::playOnEnable)  // default true
-        .field("speed", &Animation::speed)               // playback rate, default 1
-        .field("rootMotion", &Animation::rootMotion)     // walk along the own forward axis, default false
+        .field("speed", &Animation::speed)                // playback rate, default 1
+        .field("rootMotion", &Animation::rootMotion)      // walk along the own forward axis, default false
         .field("rootMotionSpeed", &Animation::rootMotionSpeed)  // units per second, default 1
         .op("Play", &Animation::Play)
         .op("PlayClip", &Animation::PlayClip)
@@ -30,12 +30,14 @@ float AnimationClip::length() const {
     return end;
 }
 
-Vector3 AnimationClip::sample(const std::vector<AnimationKey>& keys, float time, AnimationInterpolation interpolation) {
+Vector3 AnimationClip::sample(const std::vector<AnimationKey>& keys, float time,
+                              AnimationInterpolation interpolation) {
     if (keys.empty()) return {};
     if (keys.size() == 1 || !(time > keys.front().time)) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     // The key pair around `time`: keys[i].time <= time < keys[i + 1].time.
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimationKey& k) { return t < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), time,
+                               [](float t, const AnimationKey& k) { return t < k.time; });
     size_t i = static_cast<size_t>(it - keys.begin()) - 1;
     const AnimationKey& a = keys[i];
     const AnimationKey& b = keys[i + 1];
@@ -51,7 +53,8 @@ Vector3 AnimationClip::sample(const std::vector<AnimationKey>& keys, float time,
     };
     Vector3 ma = slope(i) * h, mb = slope(i + 1) * h;
     float s2 = s * s, s3 = s2 * s;
-    return a.value * (2 * s3 - 3 * s2 + 1) + ma * (s3 - 2 * s2 + s) + b.value * (-2 * s3 + 3 * s2) + mb * (s3 - s2);
+    return a.value * (2 * s3 - 3 * s2 + 1) + ma * (s3 - 2 * s2 + s) + b.value * (-2 * s3 + 3 * s2) +
+           mb * (s3 - s2);
 }
 
 // ---- playback ---------------------------------------------------------------------------------
@@ -85,19 +88,25 @@ void Animation::PlayClip(std::string name) {
     Play();
 }
 
-void Animation::Stop() { m_playing = false; }
+void Animation::Stop() {
+    m_playing = false;
+}
 
 void Animation::onEnable() {
     if (playOnEnable) Play();
 }
 
-void Animation::onDisable() { Stop(); }
+void Animation::onDisable() {
+    Stop();
+}
 
 void Animation::resolveTargets(const AnimationClip& c) {
     m_targets.clear();
     for (const AnimationTrack& t : c.tracks) {
         GameObject* o = t.path.empty() || t.path == "." ? &gameObject() : gameObject().findChild(t.path);
-        if (!o) logError("Animation: clip '" + c.name + "' animates '" + t.path + "', which is not below this object");
+        if (!o)
+            logError("Animation: clip '" + c.name + "' animates '" + t.path +
+                     "', which is not below this object");
         m_targets.push_back(o ? o->weak_from_this() : std::weak_ptr<GameObject>());
     }
 }
@@ -106,8 +115,10 @@ float Animation::wrapTime(const AnimationClip& c) const {
     double len = c.length();
     if (len <= 0) return 0.0f;
     switch (c.wrap) {
-        case AnimationWrap::Once: return static_cast<float>(std::min(m_time, len));
-        case AnimationWrap::Loop: return static_cast<float>(std::fmod(m_time, len));
+        case AnimationWrap::Once:
+            return static_cast<float>(std::min(m_time, len));
+        case AnimationWrap::Loop:
+            return static_cast<float>(std::fmod(m_time, len));
         case AnimationWrap::PingPong: {
             double m = std::fmod(m_time, 2.0 * len);
             return static_cast<float>(m <= len ? m : 2.0 * len - m);
@@ -155,22 +166,27 @@ void Animation::onFrame() {
 
 namespace {
 
-std::string readVector(const DataValue& v, Vector3& out, FieldContext& ctx) { return FieldTraits<Vector3>::read(v, out, ctx); }
+std::string readVector(const DataValue& v, Vector3& out, FieldContext& ctx) {
+    return FieldTraits<Vector3>::read(v, out, ctx);
+}
 
 std::string unknownMember(const DataValue& v, std::initializer_list<std::string_view> known) {
     for (const auto& [key, value] : v.members())
-        if (std::find(known.begin(), known.end(), key) == known.end()) return "unknown member \"" + key + "\"";
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            return "unknown member \"" + key + "\"";
     return {};
 }
 
-std::string readKeys(const DataValue* v, std::vector<AnimationKey>& out, FieldContext& ctx, const char* what) {
+std::string readKeys(const DataValue* v, std::vector<AnimationKey>& out, FieldContext& ctx,
+                     const char* what) {
     out.clear();
     if (!v) return {};
     std::string e = FieldTraits<std::vector<AnimationKey>>::read(*v, out, ctx);
     if (!e.empty()) return std::string(what) + ": " + e;
     for (size_t i = 1; i < out.size(); ++i)
         if (out[i].time < out[i - 1].time)
-            return std::string(what) + ": key " + std::to_string(i) + " comes before key " + std::to_string(i - 1);
+            return std::string(what) + ": key " + std::to_string(i) + " comes before key " +
+                   std::to_string(i - 1);
     return {};
 }
 
@@ -181,7 +197,8 @@ std::string FieldTraits<AnimationKey>::read(const DataValue& v, AnimationKey& ou
         for (size_t i = 0; i < 4; ++i)
             if (!v[i].isNumber()) return expectedError("[time, x, y, z]", v);
         out.time = static_cast<float>(v[0].asFloat());
-        out.value = {static_cast<float>(v[1].asFloat()), static_cast<float>(v[2].asFloat()), static_cast<float>(v[3].asFloat())};
+        out.value = {static_cast<float>(v[1].asFloat()), static_cast<float>(v[2].asFloat()),
+                     static_cast<float>(v[3].asFloat())};
         return {};
     }
     if (v.isObject()) {
@@ -247,7 +264,8 @@ std::string FieldTraits<AnimationClip>::read(const DataValue& v, AnimationClip& 
         if (e = FieldTraits<AnimationInterpolation>::read(*i, out.interpolation, ctx); !e.empty())
             return "interpolation: " + e;
     if (const DataValue* t = v.find("tracks"))
-        if (e = FieldTraits<std::vector<AnimationTrack>>::read(*t, out.tracks, ctx); !e.empty()) return "tracks: " + e;
+        if (e = FieldTraits<std::vector<AnimationTrack>>::read(*t, out.tracks, ctx); !e.empty())
+            return "tracks: " + e;
     return {};
 }
 

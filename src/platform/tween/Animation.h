@@ -53,7 +53,8 @@ struct AnimationClip {
     /// The time of the latest key, seconds.
     float length() const;
     /// The value of `keys` at `time` (clamped to the first and last key).
-    static Vector3 sample(const std::vector<AnimationKey>& keys, float time, AnimationInterpolation interpolation);
+    static Vector3 sample(const std::vector<AnimationKey>& keys, float time,
+                          AnimationInterpolation interpolation);
 };
 
 class Animation : public Component {
@@ -92,7 +93,7 @@ private:
     float wrapTime(const AnimationClip& c) const;
 
     std::vector<std::weak_ptr<GameObject>> m_targets;  // one per track of the playing clip
-    int m_clipIndex = -1;                               // the playing clip in `clips`
+    int m_clipIndex = -1;                              // the playing clip in `clips`
     double m_time = 0;
     uint64_t m_startFrame = 0;
     bool m_playing = false;

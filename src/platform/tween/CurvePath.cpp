@@ -19,15 +19,20 @@ constexpr int kMinPieces = 8;
 constexpr int kMaxPieces = 20000;
 
 // 5-point Gauss–Legendre nodes and weights on [-1, 1].
-constexpr double kGaussX[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640, 0.9061798459386640};
+constexpr double kGaussX[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
+                               0.9061798459386640};
 constexpr double kGaussW[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
                                0.2369268850561891};
 
 struct D3 {
     double x, y, z;
 };
-D3 d3(const Vector3& v) { return {v.x, v.y, v.z}; }
-double norm(const D3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+D3 d3(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+double norm(const D3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 }  // namespace
 
@@ -71,7 +76,8 @@ double CurvePath::arcLength(int segment, double u0, double u1) const {
     for (int k = 0; k < 5; ++k) {
         double u = mid + half * kGaussX[k], v = 1.0 - u;
         double k0 = 3.0 * v * v, k1 = 6.0 * v * u, k2 = 3.0 * u * u;
-        D3 dv{k0 * (b.x - a.x) + k1 * (c.x - b.x) + k2 * (d.x - c.x), k0 * (b.y - a.y) + k1 * (c.y - b.y) + k2 * (d.y - c.y),
+        D3 dv{k0 * (b.x - a.x) + k1 * (c.x - b.x) + k2 * (d.x - c.x),
+              k0 * (b.y - a.y) + k1 * (c.y - b.y) + k2 * (d.y - c.y),
               k0 * (b.z - a.z) + k1 * (c.z - b.z) + k2 * (d.z - c.z)};
         sum += kGaussW[k] * norm(dv);
     }
@@ -86,15 +92,18 @@ void CurvePath::ensureTable() const {
     int n = segmentCount();
     size_t used = n > 0 ? static_cast<size_t>(n) * 3 + 1 : controlPoints.size();
     if (controlPoints.size() > used)
-        logError("CurvePath: " + std::to_string(controlPoints.size()) + " control points make " + std::to_string(n) +
-                 " segments; the last " + std::to_string(controlPoints.size() - used) + " are ignored");
+        logError("CurvePath: " + std::to_string(controlPoints.size()) + " control points make " +
+                 std::to_string(n) + " segments; the last " + std::to_string(controlPoints.size() - used) +
+                 " are ignored");
     if (n == 0) return;
     m_table.push_back({0.0, 0.0});
     double distance = 0.0;
     for (int i = 0; i < n; ++i) {
         const Vector3* p = &controlPoints[static_cast<size_t>(i) * 3];
-        double polygon = Vector3::distance(p[0], p[1]) + Vector3::distance(p[1], p[2]) + Vector3::distance(p[2], p[3]);
-        int pieces = static_cast<int>(std::clamp(std::ceil(polygon / kPieceLength), double(kMinPieces), double(kMaxPieces)));
+        double polygon =
+            Vector3::distance(p[0], p[1]) + Vector3::distance(p[1], p[2]) + Vector3::distance(p[2], p[3]);
+        int pieces = static_cast<int>(
+            std::clamp(std::ceil(polygon / kPieceLength), double(kMinPieces), double(kMaxPieces)));
         for (int k = 1; k <= pieces; ++k) {
             double u0 = double(k - 1) / pieces, u1 = double(k) / pieces;
             distance += arcLength(i, u0, u1);
@@ -144,23 +153,33 @@ Vector3 CurvePath::localTangentAtExact(double t) const {
     if (d.magnitude() < 1e-6f) {
         // A handle on its end point: the direction is the limit just inside the segment.
         d = segmentDerivative(i, u < 0.5 ? u + 1e-3 : u - 1e-3);
-        if (d.magnitude() < 1e-6f) d = controlPoints[static_cast<size_t>(i) * 3 + 3] - controlPoints[static_cast<size_t>(i) * 3];
+        if (d.magnitude() < 1e-6f)
+            d = controlPoints[static_cast<size_t>(i) * 3 + 3] - controlPoints[static_cast<size_t>(i) * 3];
     }
     Vector3 n = d.normalized();
     return n == Vector3::zero() ? Vector3::forward() : n;
 }
 
-Vector3 CurvePath::localPointAt(float t) const { return localPointAtExact(t); }
-Vector3 CurvePath::localTangentAt(float t) const { return localTangentAtExact(t); }
+Vector3 CurvePath::localPointAt(float t) const {
+    return localPointAtExact(t);
+}
+Vector3 CurvePath::localTangentAt(float t) const {
+    return localTangentAtExact(t);
+}
 
-Vector3 CurvePath::pointAt(float t) const { return transform().transformPoint(localPointAtExact(t)); }
+Vector3 CurvePath::pointAt(float t) const {
+    return transform().transformPoint(localPointAtExact(t));
+}
 
-Vector3 CurvePath::tangentAt(float t) const { return worldTangent(t); }
+Vector3 CurvePath::tangentAt(float t) const {
+    return worldTangent(t);
+}
 
 Vector3 CurvePath::worldTangent(double t) const {
     // The linear part of the object's matrix applied to the local direction (scale included).
     Vector3 p = localPointAtExact(t);
-    Vector3 d = (transform().transformPoint(p + localTangentAtExact(t)) - transform().transformPoint(p)).normalized();
+    Vector3 d =
+        (transform().transformPoint(p + localTangentAtExact(t)) - transform().transformPoint(p)).normalized();
     return d == Vector3::zero() ? transform().forward() : d;
 }
 
@@ -168,9 +187,13 @@ Vector3 CurvePath::pointAtDistance(float d) const {
     return transform().transformPoint(localPointAtExact(parameterAtDistanceExact(d)));
 }
 
-Vector3 CurvePath::tangentAtDistance(float d) const { return worldTangent(parameterAtDistanceExact(d)); }
+Vector3 CurvePath::tangentAtDistance(float d) const {
+    return worldTangent(parameterAtDistanceExact(d));
+}
 
-float CurvePath::parameterAtDistance(float d) const { return static_cast<float>(parameterAtDistanceExact(d)); }
+float CurvePath::parameterAtDistance(float d) const {
+    return static_cast<float>(parameterAtDistanceExact(d));
+}
 
 float CurvePath::length() const {
     ensureTable();

@@ -14,20 +14,40 @@
 namespace rw {
 
 enum class Ease : uint8_t {
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InSine, OutSine, InOutSine,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InSine,
+    OutSine,
+    InOutSine,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
     Linear,
     /// A damped overshoot that settles on the end value.
     Spring,
-    InBounce, OutBounce, InOutBounce,
+    InBounce,
+    OutBounce,
+    InOutBounce,
     /// Back: pulls back (in) or overshoots (out) by about 10 %.
-    InBack, OutBack, InOutBack,
-    InElastic, OutElastic, InOutElastic,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
     /// A hard hit past the end value that rings down onto it.
     Punch,
 };
@@ -54,9 +74,9 @@ bool parseLoopType(std::string_view name, LoopType& out);
 }  // namespace rw
 
 RW_ENUM_NAMES(rw::Ease, "easeInQuad", "easeOutQuad", "easeInOutQuad", "easeInCubic", "easeOutCubic",
-              "easeInOutCubic", "easeInQuart", "easeOutQuart", "easeInOutQuart", "easeInQuint", "easeOutQuint",
-              "easeInOutQuint", "easeInSine", "easeOutSine", "easeInOutSine", "easeInExpo", "easeOutExpo",
-              "easeInOutExpo", "easeInCirc", "easeOutCirc", "easeInOutCirc", "linear", "spring", "easeInBounce",
-              "easeOutBounce", "easeInOutBounce", "easeInBack", "easeOutBack", "easeInOutBack", "easeInElastic",
-              "easeOutElastic", "easeInOutElastic", "punch");
+              "easeInOutCubic", "easeInQuart", "easeOutQuart", "easeInOutQuart", "easeInQuint",
+              "easeOutQuint", "easeInOutQuint", "easeInSine", "easeOutSine", "easeInOutSine", "easeInExpo",
+              "easeOutExpo", "easeInOutExpo", "easeInCirc", "easeOutCirc", "easeInOutCirc", "linear",
+              "spring", "easeInBounce", "easeOutBounce", "easeInOutBounce", "easeInBack", "easeOutBack",
+              "easeInOutBack", "easeInElastic", "easeOutElastic", "easeInOutElastic", "punch");
 RW_ENUM_NAMES(rw::LoopType, "none", "loop", "pingPong");

@@ -38,7 +38,9 @@ TweenHandle valueOn(GameObject* obj, int size, const float* from, const float* t
     return startOn(obj, t, std::move(p), "valueTo");
 }
 
-TweenSystem* systemOf(const GameObject* obj) { return obj ? obj->engine().findSystem<TweenSystem>() : nullptr; }
+TweenSystem* systemOf(const GameObject* obj) {
+    return obj ? obj->engine().findSystem<TweenSystem>() : nullptr;
+}
 
 }  // namespace
 

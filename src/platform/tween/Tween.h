@@ -2,8 +2,9 @@
 // The tween facility: animates a value, the position, scale or rotation of an object over a
 // duration, with a delay, an ease, a loop type, and steps called on every update and on completion.
 //
-//   Tween::scaleFrom(button, {.x = 0, .y = 0}, {.time = 1, .delay = 0.24f, .ease = Ease::OutBack, .space = Space::Self});
-//   Tween::valueTo(gameObject(), 0.0f, 1.0f, {.time = 0.5f, .onUpdate = "TitlePiece2Fill", .onComplete = "TitlePiece1Call"});
+//   Tween::scaleFrom(button, {.x = 0, .y = 0}, {.time = 1, .delay = 0.24f, .ease = Ease::OutBack, .space =
+//   Space::Self}); Tween::valueTo(gameObject(), 0.0f, 1.0f, {.time = 0.5f, .onUpdate = "TitlePiece2Fill",
+//   .onComplete = "TitlePiece1Call"});
 //
 // Timing. A tween counts its own time from the moment it is made: the delay first, then one run
 // of `time` seconds (one leg, for a ping-pong). It advances in the tween phase of each frame
@@ -47,10 +48,16 @@ class TweenSystem;
 
 enum class TweenKind : uint8_t {
     Value,
-    MoveTo, MoveFrom, MoveAdd,
-    ScaleTo, ScaleFrom, ScaleBy,
-    RotateTo, RotateBy,
-    PunchPosition, PunchScale,
+    MoveTo,
+    MoveFrom,
+    MoveAdd,
+    ScaleTo,
+    ScaleFrom,
+    ScaleBy,
+    RotateTo,
+    RotateBy,
+    PunchPosition,
+    PunchScale,
 };
 
 /// Any subset of x, y and z: `{.x = 0, .y = 0}` leaves z alone.
@@ -126,28 +133,45 @@ public:
     static TweenHandle valueTo(GameObject* obj, Color from, Color to, TweenParams p);
 
     static TweenHandle moveTo(GameObject* obj, const AxisValues& to, TweenParams p);
-    static TweenHandle moveTo(GameObject* obj, const Vector3& to, TweenParams p) { return moveTo(obj, AxisValues::all(to), std::move(p)); }
+    static TweenHandle moveTo(GameObject* obj, const Vector3& to, TweenParams p) {
+        return moveTo(obj, AxisValues::all(to), std::move(p));
+    }
     static TweenHandle moveFrom(GameObject* obj, const AxisValues& from, TweenParams p);
-    static TweenHandle moveFrom(GameObject* obj, const Vector3& from, TweenParams p) { return moveFrom(obj, AxisValues::all(from), std::move(p)); }
+    static TweenHandle moveFrom(GameObject* obj, const Vector3& from, TweenParams p) {
+        return moveFrom(obj, AxisValues::all(from), std::move(p));
+    }
     static TweenHandle moveAdd(GameObject* obj, const AxisValues& amount, TweenParams p);
-    static TweenHandle moveAdd(GameObject* obj, const Vector3& amount, TweenParams p) { return moveAdd(obj, AxisValues::all(amount), std::move(p)); }
+    static TweenHandle moveAdd(GameObject* obj, const Vector3& amount, TweenParams p) {
+        return moveAdd(obj, AxisValues::all(amount), std::move(p));
+    }
 
     static TweenHandle scaleTo(GameObject* obj, const AxisValues& to, TweenParams p);
-    static TweenHandle scaleTo(GameObject* obj, const Vector3& to, TweenParams p) { return scaleTo(obj, AxisValues::all(to), std::move(p)); }
+    static TweenHandle scaleTo(GameObject* obj, const Vector3& to, TweenParams p) {
+        return scaleTo(obj, AxisValues::all(to), std::move(p));
+    }
     static TweenHandle scaleFrom(GameObject* obj, const AxisValues& from, TweenParams p);
-    static TweenHandle scaleFrom(GameObject* obj, const Vector3& from, TweenParams p) { return scaleFrom(obj, AxisValues::all(from), std::move(p)); }
+    static TweenHandle scaleFrom(GameObject* obj, const Vector3& from, TweenParams p) {
+        return scaleFrom(obj, AxisValues::all(from), std::move(p));
+    }
     /// Multiplies the given axes of the scale by the factors.
     static TweenHandle scaleBy(GameObject* obj, const AxisValues& factor, TweenParams p);
-    static TweenHandle scaleBy(GameObject* obj, const Vector3& factor, TweenParams p) { return scaleBy(obj, AxisValues::all(factor), std::move(p)); }
+    static TweenHandle scaleBy(GameObject* obj, const Vector3& factor, TweenParams p) {
+        return scaleBy(obj, AxisValues::all(factor), std::move(p));
+    }
 
     /// Euler angles in degrees; each angle turns the short way round to its target.
     static TweenHandle rotateTo(GameObject* obj, const AxisValues& eulerDeg, TweenParams p);
-    static TweenHandle rotateTo(GameObject* obj, const Vector3& eulerDeg, TweenParams p) { return rotateTo(obj, AxisValues::all(eulerDeg), std::move(p)); }
+    static TweenHandle rotateTo(GameObject* obj, const Vector3& eulerDeg, TweenParams p) {
+        return rotateTo(obj, AxisValues::all(eulerDeg), std::move(p));
+    }
     /// Adds degrees to the Euler angles (360 is a whole turn).
     static TweenHandle rotateBy(GameObject* obj, const AxisValues& deg, TweenParams p);
-    static TweenHandle rotateBy(GameObject* obj, const Vector3& deg, TweenParams p) { return rotateBy(obj, AxisValues::all(deg), std::move(p)); }
+    static TweenHandle rotateBy(GameObject* obj, const Vector3& deg, TweenParams p) {
+        return rotateBy(obj, AxisValues::all(deg), std::move(p));
+    }
 
-    /// A decaying shake of the position (or scale): it swings out by `amount` and rings back to where it started.
+    /// A decaying shake of the position (or scale): it swings out by `amount` and rings back to where it
+    /// started.
     static TweenHandle punchPosition(GameObject* obj, const AxisValues& amount, TweenParams p);
     static TweenHandle punchScale(GameObject* obj, const AxisValues& amount, TweenParams p);
 

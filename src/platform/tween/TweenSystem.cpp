@@ -17,22 +17,30 @@ enum class Family : uint8_t { Value, Position, Scale, Rotation, PunchPosition, P
 
 Family familyOf(TweenKind k) {
     switch (k) {
-        case TweenKind::Value: return Family::Value;
+        case TweenKind::Value:
+            return Family::Value;
         case TweenKind::MoveTo:
         case TweenKind::MoveFrom:
-        case TweenKind::MoveAdd: return Family::Position;
+        case TweenKind::MoveAdd:
+            return Family::Position;
         case TweenKind::ScaleTo:
         case TweenKind::ScaleFrom:
-        case TweenKind::ScaleBy: return Family::Scale;
+        case TweenKind::ScaleBy:
+            return Family::Scale;
         case TweenKind::RotateTo:
-        case TweenKind::RotateBy: return Family::Rotation;
-        case TweenKind::PunchPosition: return Family::PunchPosition;
-        case TweenKind::PunchScale: return Family::PunchScale;
+        case TweenKind::RotateBy:
+            return Family::Rotation;
+        case TweenKind::PunchPosition:
+            return Family::PunchPosition;
+        case TweenKind::PunchScale:
+            return Family::PunchScale;
     }
     return Family::Value;
 }
 
-bool isPunch(TweenKind k) { return k == TweenKind::PunchPosition || k == TweenKind::PunchScale; }
+bool isPunch(TweenKind k) {
+    return k == TweenKind::PunchPosition || k == TweenKind::PunchScale;
+}
 
 bool isDescendantOrSelf(const GameObject* o, const GameObject* root) {
     for (; o; o = o->parent())
@@ -45,15 +53,15 @@ bool isDescendantOrSelf(const GameObject* o, const GameObject* root) {
 // The per-frame state of one tween.
 struct TweenSystem::State {
     uint64_t id = 0;
-    GameObject* object = nullptr;     // valid while `ref` has not expired
+    GameObject* object = nullptr;  // valid while `ref` has not expired
     std::weak_ptr<GameObject> ref;
     const PositionAccess* access = nullptr;
-    double elapsed = 0;               // seconds counted so far (delay included)
-    double last = 0;                  // the clock when it was last looked at
+    double elapsed = 0;  // seconds counted so far (delay included)
+    double last = 0;     // the clock when it was last looked at
     float delay = 0, duration = 0;
-    float from[4] = {0, 0, 0, 0};     // start of the run
-    float to[4] = {0, 0, 0, 0};       // end of the run (the amount, for punches); before the
-                                      // start: the values given by the caller
+    float from[4] = {0, 0, 0, 0};  // start of the run
+    float to[4] = {0, 0, 0, 0};    // end of the run (the amount, for punches); before the
+                                   // start: the values given by the caller
     TweenKind kind = TweenKind::Value;
     Ease ease = Ease::Linear;
     LoopType loop = LoopType::None;
@@ -85,7 +93,9 @@ struct TweenSystem::Steps {
     std::function<void()> completeFn;
 };
 
-TweenSystem::TweenSystem(Engine& engine) : EngineSystem(engine) { reserve(256); }
+TweenSystem::TweenSystem(Engine& engine) : EngineSystem(engine) {
+    reserve(256);
+}
 
 TweenSystem::~TweenSystem() = default;
 
@@ -287,30 +297,48 @@ void TweenSystem::begin(State& s) {
             s.from[a] = cur[a];
             switch (s.kind) {
                 case TweenKind::MoveTo:
-                case TweenKind::ScaleTo: s.to[a] = given ? v : cur[a]; break;
+                case TweenKind::ScaleTo:
+                    s.to[a] = given ? v : cur[a];
+                    break;
                 case TweenKind::MoveAdd:
-                case TweenKind::RotateBy: s.to[a] = cur[a] + (given ? v : 0.0f); break;
-                case TweenKind::ScaleBy: s.to[a] = cur[a] * (given ? v : 1.0f); break;
+                case TweenKind::RotateBy:
+                    s.to[a] = cur[a] + (given ? v : 0.0f);
+                    break;
+                case TweenKind::ScaleBy:
+                    s.to[a] = cur[a] * (given ? v : 1.0f);
+                    break;
                 // The short way round: from 330° to 30° is +60°, not -300°.
-                case TweenKind::RotateTo: s.to[a] = given ? cur[a] + deltaAngle(cur[a], v) : cur[a]; break;
+                case TweenKind::RotateTo:
+                    s.to[a] = given ? cur[a] + deltaAngle(cur[a], v) : cur[a];
+                    break;
                 case TweenKind::PunchPosition:
-                case TweenKind::PunchScale: s.to[a] = given ? v : 0.0f; break;
-                default: break;
+                case TweenKind::PunchScale:
+                    s.to[a] = given ? v : 0.0f;
+                    break;
+                default:
+                    break;
             }
         }
     };
     switch (s.kind) {
         case TweenKind::MoveTo:
         case TweenKind::MoveAdd:
-        case TweenKind::PunchPosition: capture(s.access->get(t, s.space)); break;
+        case TweenKind::PunchPosition:
+            capture(s.access->get(t, s.space));
+            break;
         case TweenKind::ScaleTo:
         case TweenKind::ScaleBy:
-        case TweenKind::PunchScale: capture(t.localScale()); break;
+        case TweenKind::PunchScale:
+            capture(t.localScale());
+            break;
         case TweenKind::RotateTo:
-        case TweenKind::RotateBy: capture(s.space == Space::Self ? t.localEulerAngles() : t.eulerAngles()); break;
+        case TweenKind::RotateBy:
+            capture(s.space == Space::Self ? t.localEulerAngles() : t.eulerAngles());
+            break;
         case TweenKind::Value:
         case TweenKind::MoveFrom:
-        case TweenKind::ScaleFrom: break;  // set when made
+        case TweenKind::ScaleFrom:
+            break;  // set when made
     }
 }
 
@@ -330,7 +358,8 @@ void TweenSystem::apply(size_t i, float u) {
     Transform& t = s.object->transform();
     Vector3 out{val[0], val[1], val[2]};
     switch (s.kind) {
-        case TweenKind::Value: break;
+        case TweenKind::Value:
+            break;
         case TweenKind::MoveTo:
         case TweenKind::MoveFrom:
         case TweenKind::MoveAdd:
@@ -375,10 +404,18 @@ void TweenSystem::apply(size_t i, float u) {
     }
     OpArg arg;
     switch (value.size) {
-        case 1: arg = value.asFloat(); break;
-        case 2: arg = value.asVector2(); break;
-        case 3: arg = value.asVector3(); break;
-        default: arg = value.asColor(); break;
+        case 1:
+            arg = value.asFloat();
+            break;
+        case 2:
+            arg = value.asVector2();
+            break;
+        case 3:
+            arg = value.asVector3();
+            break;
+        default:
+            arg = value.asColor();
+            break;
     }
     // `s` may not be used past here: a step can make or stop tweens.
     Steps& st = m_steps[i];
@@ -404,7 +441,8 @@ void TweenSystem::callStep(Step& step, const OpArg& arg) {
         }
         if (!comp) {
             step.failed = true;
-            Log::writeFor(LogLevel::Error, obj.get(), "tween step: no component here has an operation '" + step.op + "'");
+            Log::writeFor(LogLevel::Error, obj.get(),
+                          "tween step: no component here has an operation '" + step.op + "'");
             return;
         }
         step.component = comp;
@@ -491,7 +529,9 @@ const TweenSystem::State* TweenSystem::find(uint64_t id) const {
     return nullptr;
 }
 
-bool TweenSystem::live(const State& s) { return !s.dead && !s.ref.expired() && !s.object->isDestroyed(); }
+bool TweenSystem::live(const State& s) {
+    return !s.dead && !s.ref.expired() && !s.object->isDestroyed();
+}
 
 bool TweenSystem::isRunning(uint64_t id) const {
     const State* s = find(id);
@@ -502,7 +542,9 @@ void TweenSystem::stop(uint64_t id) {
     if (State* s = find(id)) kill(*s);
 }
 
-bool TweenSystem::mayHave(const GameObject& obj) const { return m_perObject.count(&obj) != 0; }
+bool TweenSystem::mayHave(const GameObject& obj) const {
+    return m_perObject.count(&obj) != 0;
+}
 
 bool TweenSystem::isRunning(const GameObject& obj) const {
     if (!mayHave(obj)) return false;
@@ -530,23 +572,29 @@ int TweenSystem::stop(const GameObject& obj, bool includeChildren) {
 
 int TweenSystem::stop(const GameObject& obj, TweenKind kind) {
     if (!mayHave(obj)) return 0;
-    return killWhere([&](const State& s, const Steps&) { return s.object == &obj && s.kind == kind && live(s); });
+    return killWhere(
+        [&](const State& s, const Steps&) { return s.object == &obj && s.kind == kind && live(s); });
 }
 
 int TweenSystem::stopByName(const GameObject& obj, std::string_view name) {
     if (!mayHave(obj)) return 0;
-    return killWhere([&](const State& s, const Steps& st) { return s.object == &obj && st.name == name && live(s); });
+    return killWhere(
+        [&](const State& s, const Steps& st) { return s.object == &obj && st.name == name && live(s); });
 }
 
 void TweenSystem::stopAll() {
     killWhere([](const State&, const Steps&) { return true; });
 }
 
-size_t TweenSystem::count() const { return m_live; }
+size_t TweenSystem::count() const {
+    return m_live;
+}
 
 // ---- handles ----------------------------------------------------------------------------------
 
-bool TweenHandle::isRunning() const { return m_system && m_system->isRunning(m_id); }
+bool TweenHandle::isRunning() const {
+    return m_system && m_system->isRunning(m_id);
+}
 
 void TweenHandle::stop() const {
     if (m_system) m_system->stop(m_id);

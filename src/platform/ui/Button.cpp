@@ -21,17 +21,22 @@ Graphic* Button::graphic() {
 }
 
 void Button::applyTint() {
-    if (Graphic* g = graphic()) g->setTint(!interactable ? disabledColor : m_pressCount > 0 ? pressedColor : normalColor);
+    if (Graphic* g = graphic())
+        g->setTint(!interactable ? disabledColor : m_pressCount > 0 ? pressedColor : normalColor);
 }
 
-void Button::onStart() { applyTint(); }
+void Button::onStart() {
+    applyTint();
+}
 
 void Button::onDisable() {
     m_pressCount = 0;
     applyTint();
 }
 
-void Button::onLateFrame() { applyTint(); }
+void Button::onLateFrame() {
+    applyTint();
+}
 
 void Button::onPointerDown(const PointerEvent&) {
     ++m_pressCount;
@@ -43,7 +48,9 @@ void Button::onPointerUp(const PointerEvent&) {
     applyTint();
 }
 
-void Button::onPointerClick(const PointerEvent&) { Click(); }
+void Button::onPointerClick(const PointerEvent&) {
+    Click();
+}
 
 void Button::Click() {
     if (!interactable || !isActiveAndEnabled()) return;

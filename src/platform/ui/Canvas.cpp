@@ -45,7 +45,9 @@ bool Canvas::isRoot() const {
     return true;
 }
 
-void Canvas::onEnable() { UiSystem::of(engine()).addCanvas(this); }
+void Canvas::onEnable() {
+    UiSystem::of(engine()).addCanvas(this);
+}
 void Canvas::onDisable() {
     if (UiSystem* ui = engine().findSystem<UiSystem>()) ui->removeCanvas(this);
 }

@@ -7,15 +7,24 @@ namespace {
 
 OpArg defaultArg(ArgKind kind) {
     switch (kind) {
-        case ArgKind::Int: return 0;
-        case ArgKind::Float: return 0.0f;
-        case ArgKind::Bool: return false;
-        case ArgKind::String: return std::string();
-        case ArgKind::Object: return static_cast<GameObject*>(nullptr);
-        case ArgKind::Vector2: return Vector2{};
-        case ArgKind::Vector3: return Vector3{};
-        case ArgKind::Color: return Color::white();
-        case ArgKind::None: break;
+        case ArgKind::Int:
+            return 0;
+        case ArgKind::Float:
+            return 0.0f;
+        case ArgKind::Bool:
+            return false;
+        case ArgKind::String:
+            return std::string();
+        case ArgKind::Object:
+            return static_cast<GameObject*>(nullptr);
+        case ArgKind::Vector2:
+            return Vector2{};
+        case ArgKind::Vector3:
+            return Vector3{};
+        case ArgKind::Color:
+            return Color::white();
+        case ArgKind::None:
+            break;
     }
     return std::monostate{};
 }
@@ -47,7 +56,8 @@ bool ClickBinding::bind(GameObject* object, std::string_view typeName, std::stri
     return type && op;
 }
 
-bool ClickBinding::bind(GameObject* object, std::string_view typeName, std::string_view opName, const OpArg& argument) {
+bool ClickBinding::bind(GameObject* object, std::string_view typeName, std::string_view opName,
+                        const OpArg& argument) {
     if (!bind(object, typeName, opName)) return false;
     OpArg converted;
     if (!convertArg(argument, op->arg, converted)) return false;
@@ -60,7 +70,8 @@ void ClickBinding::invoke(const OpArg& value) const {
     if (!type || !op) return;
     std::shared_ptr<GameObject> obj = target.lock();
     if (!obj || obj->isDestroyed()) {
-        Log::error("binding {}.{}: the target object '{}' no longer exists", type->name, op->name, targetPath);
+        Log::error("binding {}.{}: the target object '{}' no longer exists", type->name, op->name,
+                   targetPath);
         return;
     }
     Component* c = obj->getComponent(*type);
@@ -69,9 +80,12 @@ void ClickBinding::invoke(const OpArg& value) const {
         return;
     }
     OpArg a;
-    if (op->arg == ArgKind::None) a = std::monostate{};
-    else if (hasArg) a = arg;
-    else if (!convertArg(value, op->arg, a)) a = defaultArg(op->arg);
+    if (op->arg == ArgKind::None)
+        a = std::monostate{};
+    else if (hasArg)
+        a = arg;
+    else if (!convertArg(value, op->arg, a))
+        a = defaultArg(op->arg);
     obj->engine().safeCall(*c, op->name.c_str(), [&] { op->invoke(c, a); });
 }
 
@@ -96,7 +110,8 @@ std::string FieldTraits<ClickBinding>::read(const DataValue& v, ClickBinding& ou
     out = ClickBinding{};
     out.targetPath = target->asString();
     out.type = Registry::find(type->asString());
-    if (!out.type || out.type->isRecord) return "unknown component type \"" + type->asString() + "\" in a binding";
+    if (!out.type || out.type->isRecord)
+        return "unknown component type \"" + type->asString() + "\" in a binding";
     out.op = out.type->findOp(op->asString());
     if (!out.op) return "component type " + out.type->name + " has no operation \"" + op->asString() + "\"";
     const DataValue* arg = v.find("arg");
@@ -113,8 +128,8 @@ std::string FieldTraits<ClickBinding>::read(const DataValue& v, ClickBinding& ou
             });
         } else {
             if (!argFromData(*arg, out.op->arg, out.arg))
-                return out.type->name + "." + out.op->name + " takes " + argKindName(out.op->arg) + ", found " +
-                       arg->typeDescription();
+                return out.type->name + "." + out.op->name + " takes " + argKindName(out.op->arg) +
+                       ", found " + arg->typeDescription();
             out.hasArg = true;
         }
     }
@@ -122,7 +137,8 @@ std::string FieldTraits<ClickBinding>::read(const DataValue& v, ClickBinding& ou
     const TypeInfo* t = out.type;
     ctx.resolveObject(out.targetPath, [slot, t](GameObject* o) -> std::string {
         if (!o) return "binding target '" + slot->targetPath + "' not found";
-        if (!o->getComponent(*t)) return "binding target '" + slot->targetPath + "' has no component " + t->name;
+        if (!o->getComponent(*t))
+            return "binding target '" + slot->targetPath + "' has no component " + t->name;
         slot->target = o->weak_from_this();
         return {};
     });

@@ -1,7 +1,8 @@
 #pragma once
 // A named operation bound to a widget in scene data, invoked through the registry:
 //
-//   "onClick": [ { "target": "Canvas/Handler", "type": "UIInputHandler", "op": "InputRecieved", "arg": "Pause" },
+//   "onClick": [ { "target": "Canvas/Handler", "type": "UIInputHandler", "op": "InputRecieved", "arg":
+//   "Pause" },
 //                { "target": "Canvas/Sound",   "type": "SoundManager",   "op": "ButtonClickSound" } ]
 //
 // "target" is the object's path in the scene, "type" a registered component type on it, "op" one

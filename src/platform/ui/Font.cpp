@@ -48,7 +48,8 @@ std::unique_ptr<Font> Font::load(const std::string& path, std::string& error) {
 
 std::vector<std::string> Font::searchPaths(const std::string& assetsDir) {
     std::vector<std::string> paths;
-    if (!assetsDir.empty()) paths.push_back((std::filesystem::path(assetsDir) / "fonts" / "DejaVuSans.ttf").string());
+    if (!assetsDir.empty())
+        paths.push_back((std::filesystem::path(assetsDir) / "fonts" / "DejaVuSans.ttf").string());
     // Where Debian's fonts-dejavu-core installs it, then a locally installed copy.
     paths.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     paths.push_back("/usr/local/share/fonts/DejaVuSans.ttf");
@@ -76,10 +77,15 @@ std::unique_ptr<Font> Font::loadFirst(const std::vector<std::string>& paths, std
     return nullptr;
 }
 
-float Font::ascent(float size) const { return static_cast<float>(m_impl->ascent) * size / m_impl->unitsPerSize; }
-float Font::descent(float size) const { return static_cast<float>(m_impl->descent) * size / m_impl->unitsPerSize; }
+float Font::ascent(float size) const {
+    return static_cast<float>(m_impl->ascent) * size / m_impl->unitsPerSize;
+}
+float Font::descent(float size) const {
+    return static_cast<float>(m_impl->descent) * size / m_impl->unitsPerSize;
+}
 float Font::lineHeight(float size) const {
-    return static_cast<float>(m_impl->ascent - m_impl->descent + m_impl->lineGap) * size / m_impl->unitsPerSize;
+    return static_cast<float>(m_impl->ascent - m_impl->descent + m_impl->lineGap) * size /
+           m_impl->unitsPerSize;
 }
 
 float Font::advance(uint32_t codepoint, float size) const {
@@ -130,8 +136,9 @@ const GlyphBitmap* Font::glyph(uint32_t codepoint, int pixelSize, FontAtlas** at
         }
         g.atlasX = atlas.shelfX;
         g.atlasY = atlas.shelfY;
-        stbtt_MakeCodepointBitmap(&m_impl->info, &atlas.pixels[static_cast<size_t>(g.atlasY) * FontAtlas::kSize + g.atlasX],
-                                  g.width, g.height, FontAtlas::kSize, scale, scale, static_cast<int>(codepoint));
+        stbtt_MakeCodepointBitmap(
+            &m_impl->info, &atlas.pixels[static_cast<size_t>(g.atlasY) * FontAtlas::kSize + g.atlasX],
+            g.width, g.height, FontAtlas::kSize, scale, scale, static_cast<int>(codepoint));
         atlas.shelfX += g.width + 1;
         atlas.shelfHeight = std::max(atlas.shelfHeight, g.height);
         ++atlas.version;
@@ -146,10 +153,14 @@ void decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         uint32_t cp = 0xFFFD;
         int len = 1;
-        if (c < 0x80) cp = c;
-        else if ((c >> 5) == 0x6) len = 2, cp = c & 0x1F;
-        else if ((c >> 4) == 0xE) len = 3, cp = c & 0x0F;
-        else if ((c >> 3) == 0x1E) len = 4, cp = c & 0x07;
+        if (c < 0x80)
+            cp = c;
+        else if ((c >> 5) == 0x6)
+            len = 2, cp = c & 0x1F;
+        else if ((c >> 4) == 0xE)
+            len = 3, cp = c & 0x0F;
+        else if ((c >> 3) == 0x1E)
+            len = 4, cp = c & 0x07;
         else {
             out.push_back(0xFFFD);
             ++i;

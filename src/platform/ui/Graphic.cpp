@@ -46,6 +46,8 @@ Color Graphic::drawColor() const {
     return {color.r * m_tint.r, color.g * m_tint.g, color.b * m_tint.b, color.a * m_tint.a * m_displayAlpha};
 }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Graphic::rectTransform() const {
+    return dynamic_cast<RectTransform*>(&transform());
+}
 
 }  // namespace rw

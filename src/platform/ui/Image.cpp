@@ -31,7 +31,8 @@ float positiveMod(float a, float m) {
 
 }  // namespace
 
-void Image::radialFill(const Rect& rect, float amount, int origin, bool clockwise, std::vector<FillPoint>& out) {
+void Image::radialFill(const Rect& rect, float amount, int origin, bool clockwise,
+                       std::vector<FillPoint>& out) {
     out.clear();
     amount = clamp01(amount);
     if (amount <= 0 || rect.width <= 0 || rect.height <= 0) return;
@@ -86,7 +87,8 @@ void Image::populate(UiDrawList& out, const Affine2& toScreen, const Rect& rectI
     const Sprite* s = resolveSprite();
     UiTexture tex{s, nullptr};
     Rect r = rectIn;
-    if (preserveAspect && s && s->width > 0 && s->height > 0 && imageType != ImageType::Sliced && r.width > 0 && r.height > 0) {
+    if (preserveAspect && s && s->width > 0 && s->height > 0 && imageType != ImageType::Sliced &&
+        r.width > 0 && r.height > 0) {
         float aspect = static_cast<float>(s->width) / static_cast<float>(s->height);
         if (r.width / r.height > aspect) {
             float w = r.height * aspect;
@@ -122,8 +124,10 @@ void Image::populate(UiDrawList& out, const Affine2& toScreen, const Rect& rectI
         }
         float xs[4] = {r.x, r.x + l, r.xMax() - rr, r.xMax()};
         float ys[4] = {r.y, r.y + b, r.yMax() - t, r.yMax()};
-        float us[4] = {0, s->borderLeft / static_cast<float>(s->width), 1 - s->borderRight / static_cast<float>(s->width), 1};
-        float vs[4] = {1, 1 - s->borderBottom / static_cast<float>(s->height), s->borderTop / static_cast<float>(s->height), 0};
+        float us[4] = {0, s->borderLeft / static_cast<float>(s->width),
+                       1 - s->borderRight / static_cast<float>(s->width), 1};
+        float vs[4] = {1, 1 - s->borderBottom / static_cast<float>(s->height),
+                       s->borderTop / static_cast<float>(s->height), 0};
         for (int iy = 0; iy < 3; ++iy)
             for (int ix = 0; ix < 3; ++ix) {
                 if (xs[ix + 1] - xs[ix] <= 0 || ys[iy + 1] - ys[iy] <= 0) continue;
@@ -141,20 +145,25 @@ void Image::populate(UiDrawList& out, const Affine2& toScreen, const Rect& rectI
     if (a <= 0) return;
     switch (fillMethod) {
         case FillMethod::Horizontal:
-            if (fillOrigin == 1) quad(r.xMax() - r.width * a, r.y, r.xMax(), r.yMax(), 1 - a, 1, 1, 0);
-            else quad(r.x, r.y, r.x + r.width * a, r.yMax(), 0, 1, a, 0);
+            if (fillOrigin == 1)
+                quad(r.xMax() - r.width * a, r.y, r.xMax(), r.yMax(), 1 - a, 1, 1, 0);
+            else
+                quad(r.x, r.y, r.x + r.width * a, r.yMax(), 0, 1, a, 0);
             break;
         case FillMethod::Vertical:
-            if (fillOrigin == 1) quad(r.x, r.yMax() - r.height * a, r.xMax(), r.yMax(), 0, a, 1, 0);
-            else quad(r.x, r.y, r.xMax(), r.y + r.height * a, 0, 1, 1, 1 - a);
+            if (fillOrigin == 1)
+                quad(r.x, r.yMax() - r.height * a, r.xMax(), r.yMax(), 0, a, 1, 0);
+            else
+                quad(r.x, r.y, r.xMax(), r.y + r.height * a, 0, 1, 1, 1 - a);
             break;
         case FillMethod::Radial360: {
             std::vector<FillPoint>& fan = UiSystem::of(engine()).scratchFan();
             radialFill(r, a, fillOrigin, fillClockwise, fan);
             for (size_t i = 1; i + 1 < fan.size(); ++i)
-                out.triangle(tex, vtx(fan[0].position.x, fan[0].position.y, fan[0].uv.x, fan[0].uv.y),
-                             vtx(fan[i].position.x, fan[i].position.y, fan[i].uv.x, fan[i].uv.y),
-                             vtx(fan[i + 1].position.x, fan[i + 1].position.y, fan[i + 1].uv.x, fan[i + 1].uv.y));
+                out.triangle(
+                    tex, vtx(fan[0].position.x, fan[0].position.y, fan[0].uv.x, fan[0].uv.y),
+                    vtx(fan[i].position.x, fan[i].position.y, fan[i].uv.x, fan[i].uv.y),
+                    vtx(fan[i + 1].position.x, fan[i + 1].position.y, fan[i + 1].uv.x, fan[i + 1].uv.y));
             break;
         }
     }

@@ -45,7 +45,8 @@ public:
         Vector2 position;
         Vector2 uv;
     };
-    static void radialFill(const Rect& rect, float amount, int origin, bool clockwise, std::vector<FillPoint>& out);
+    static void radialFill(const Rect& rect, float amount, int origin, bool clockwise,
+                           std::vector<FillPoint>& out);
 
 private:
     const Sprite* resolveSprite();

@@ -8,7 +8,8 @@
 namespace rw::Gui {
 
 void Box(Engine& engine, const Rect& topLeftPixels, std::string_view text) {
-    if (UiSystem* ui = engine.findSystem<UiSystem>(); ui && ui->inImmediatePass()) ui->addBox(topLeftPixels, std::string(text));
+    if (UiSystem* ui = engine.findSystem<UiSystem>(); ui && ui->inImmediatePass())
+        ui->addBox(topLeftPixels, std::string(text));
 }
 
 void Box(const Rect& topLeftPixels, std::string_view text) {

@@ -81,8 +81,10 @@ void RectTransform::stretchToParent() {
 void RectTransform::layoutChild(const Transform& child, const Affine2& parentToScreen, const Rect& parentRect,
                                 Affine2& outToScreen, Rect& outRect) {
     if (const auto* rt = dynamic_cast<const RectTransform*>(&child)) {
-        Vector2 aMin{parentRect.x + rt->anchorMin.x * parentRect.width, parentRect.y + rt->anchorMin.y * parentRect.height};
-        Vector2 aMax{parentRect.x + rt->anchorMax.x * parentRect.width, parentRect.y + rt->anchorMax.y * parentRect.height};
+        Vector2 aMin{parentRect.x + rt->anchorMin.x * parentRect.width,
+                     parentRect.y + rt->anchorMin.y * parentRect.height};
+        Vector2 aMax{parentRect.x + rt->anchorMax.x * parentRect.width,
+                     parentRect.y + rt->anchorMax.y * parentRect.height};
         Vector2 span = aMax - aMin;
         Vector2 size = span + rt->sizeDelta;
         Vector2 ref{aMin.x + span.x * rt->pivot.x, aMin.y + span.y * rt->pivot.y};
@@ -175,7 +177,9 @@ bool RectTransform::containsScreenPoint(Vector2 pixel) const {
     return r.contains(m.inverse().apply(pixel));
 }
 
-Canvas* RectTransform::canvas() const { return rootCanvasOf(&gameObject(), nullptr); }
+Canvas* RectTransform::canvas() const {
+    return rootCanvasOf(&gameObject(), nullptr);
+}
 
 Affine2 RectTransform::parentToScreen() const {
     GameObject* p = gameObject().parent();

@@ -110,7 +110,8 @@ struct SceneBrowser::Impl {
             if (ImGui::DragFloat(label.c_str(), &x, 0.01f)) f.read(&c, DataValue(x), ctx);
         } else if (v.isString() && f.enumNames.empty()) {
             std::snprintf(editBuffer, sizeof editBuffer, "%s", v.asString().c_str());
-            if (ImGui::InputText(label.c_str(), editBuffer, sizeof editBuffer, ImGuiInputTextFlags_EnterReturnsTrue))
+            if (ImGui::InputText(label.c_str(), editBuffer, sizeof editBuffer,
+                                 ImGuiInputTextFlags_EnterReturnsTrue))
                 f.read(&c, DataValue(std::string(editBuffer)), ctx);
         } else {
             ImGui::Text("%s: %s", label.c_str(), v.toJson().c_str());
@@ -153,7 +154,8 @@ struct SceneBrowser::Impl {
             ImGui::Text("scene %s", engine.scenes().activeSceneName().c_str());
             ImGui::Text("game time %.2f s   unscaled %.2f s   frame %llu", t.time(), t.unscaledTime(),
                         static_cast<unsigned long long>(t.frameCount()));
-            ImGui::Text("frame time %.2f ms (%.0f per second)", frameMsSmoothed, frameMsSmoothed > 0 ? 1000.0 / frameMsSmoothed : 0.0);
+            ImGui::Text("frame time %.2f ms (%.0f per second)", frameMsSmoothed,
+                        frameMsSmoothed > 0 ? 1000.0 / frameMsSmoothed : 0.0);
             float scale = t.timeScale();
             if (ImGui::SliderFloat("time scale", &scale, 0.0f, 2.0f)) engine.time().setTimeScale(scale);
             ImGui::Separator();

@@ -18,9 +18,15 @@ struct P {
     float x, y;
 };
 
-bool inCircle(P p, P c, float r) { return (p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) <= r * r; }
-bool inRing(P p, P c, float r0, float r1) { return inCircle(p, c, r1) && !inCircle(p, c, r0); }
-bool inBox(P p, float x0, float y0, float x1, float y1) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+bool inCircle(P p, P c, float r) {
+    return (p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) <= r * r;
+}
+bool inRing(P p, P c, float r0, float r1) {
+    return inCircle(p, c, r1) && !inCircle(p, c, r0);
+}
+bool inBox(P p, float x0, float y0, float x1, float y1) {
+    return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+}
 // Even-odd rule, any simple polygon.
 bool inPolygon(P p, std::initializer_list<P> poly) {
     bool in = false;
@@ -51,10 +57,12 @@ P rotate(P p, float deg) {
 }
 
 bool speaker(P p) {
-    return inBox(p, -0.75f, -0.22f, -0.42f, 0.22f) || inPolygon(p, {{-0.45f, -0.22f}, {-0.02f, -0.6f}, {-0.02f, 0.6f}, {-0.45f, 0.22f}});
+    return inBox(p, -0.75f, -0.22f, -0.42f, 0.22f) ||
+           inPolygon(p, {{-0.45f, -0.22f}, {-0.02f, -0.6f}, {-0.02f, 0.6f}, {-0.45f, 0.22f}});
 }
 bool arrowRight(P p) {
-    return inBox(p, -0.7f, -0.16f, 0.15f, 0.16f) || inPolygon(p, {{0.05f, -0.55f}, {0.75f, 0.0f}, {0.05f, 0.55f}});
+    return inBox(p, -0.7f, -0.16f, 0.15f, 0.16f) ||
+           inPolygon(p, {{0.05f, -0.55f}, {0.75f, 0.0f}, {0.05f, 0.55f}});
 }
 bool star(P p, float outer, float inner) {
     P v[10];
@@ -97,8 +105,11 @@ const std::map<std::string, ShadeFn, std::less<>>& icons() {
         std::map<std::string, ShadeFn, std::less<>> t;
         t["Circle"] = mono([](P p) { return inCircle(p, {0, 0}, 1.0f); });
         t["Ring"] = mono([](P p) { return inRing(p, {0, 0}, 0.8f, 1.0f); });
-        t["Play"] = mono([](P p) { return inPolygon(p, {{-0.45f, -0.62f}, {0.62f, 0.0f}, {-0.45f, 0.62f}}); });
-        t["Pause"] = mono([](P p) { return inBox(p, -0.5f, -0.6f, -0.15f, 0.6f) || inBox(p, 0.15f, -0.6f, 0.5f, 0.6f); });
+        t["Play"] = mono([](P p) {
+            return inPolygon(p, {{-0.45f, -0.62f}, {0.62f, 0.0f}, {-0.45f, 0.62f}});
+        });
+        t["Pause"] = mono(
+            [](P p) { return inBox(p, -0.5f, -0.6f, -0.15f, 0.6f) || inBox(p, 0.15f, -0.6f, 0.5f, 0.6f); });
         t["Home"] = mono([](P p) {
             bool roof = inPolygon(p, {{-0.85f, 0.02f}, {0.0f, 0.8f}, {0.85f, 0.02f}});
             bool body = inBox(p, -0.55f, -0.72f, 0.55f, 0.05f);
@@ -109,11 +120,14 @@ const std::map<std::string, ShadeFn, std::less<>>& icons() {
             float a = angleOf(p, {0, 0});
             bool arc = inRing(p, {0, 0}, 0.42f, 0.62f) && !(a > 50 && a < 95);
             P tip = {std::cos(50 * kDeg2Rad) * 0.52f, std::sin(50 * kDeg2Rad) * 0.52f};
-            bool head = inPolygon(p, {{tip.x - 0.3f, tip.y + 0.05f}, {tip.x + 0.22f, tip.y + 0.3f}, {tip.x + 0.18f, tip.y - 0.28f}});
+            bool head = inPolygon(p, {{tip.x - 0.3f, tip.y + 0.05f},
+                                      {tip.x + 0.22f, tip.y + 0.3f},
+                                      {tip.x + 0.18f, tip.y - 0.28f}});
             return arc || head;
         });
         t["Next"] = mono([](P p) {
-            return inPolygon(p, {{-0.6f, -0.6f}, {0.35f, 0.0f}, {-0.6f, 0.6f}}) || inBox(p, 0.38f, -0.6f, 0.6f, 0.6f);
+            return inPolygon(p, {{-0.6f, -0.6f}, {0.35f, 0.0f}, {-0.6f, 0.6f}}) ||
+                   inBox(p, 0.38f, -0.6f, 0.6f, 0.6f);
         });
         t["Settings"] = mono([](P p) {
             if (inCircle(p, {0, 0}, 0.24f)) return false;
@@ -127,7 +141,8 @@ const std::map<std::string, ShadeFn, std::less<>>& icons() {
         t["SoundOn"] = mono([](P p) {
             float a = angleOf(p, {0.02f, 0});
             bool right = a < 45 || a > 315;
-            return speaker(p) || (right && (inRing(p, {0.02f, 0}, 0.28f, 0.4f) || inRing(p, {0.02f, 0}, 0.55f, 0.67f)));
+            return speaker(p) ||
+                   (right && (inRing(p, {0.02f, 0}, 0.28f, 0.4f) || inRing(p, {0.02f, 0}, 0.55f, 0.67f)));
         });
         t["SoundOff"] = mono([](P p) {
             return speaker(p) || inSegment(p, {0.2f, -0.3f}, {0.75f, 0.3f}, 0.08f) ||
@@ -149,7 +164,8 @@ const std::map<std::string, ShadeFn, std::less<>>& icons() {
             return shackle || (body && !hole);
         });
         t["Video"] = mono([](P p) {
-            return inBox(p, -0.85f, -0.45f, 0.3f, 0.45f) || inPolygon(p, {{0.32f, 0.0f}, {0.85f, 0.42f}, {0.85f, -0.42f}});
+            return inBox(p, -0.85f, -0.45f, 0.3f, 0.45f) ||
+                   inPolygon(p, {{0.32f, 0.0f}, {0.85f, 0.42f}, {0.85f, -0.42f}});
         });
         t["Cart"] = mono([](P p) {
             bool basket = inPolygon(p, {{-0.65f, 0.45f}, {0.8f, 0.45f}, {0.6f, -0.2f}, {-0.45f, -0.2f}});
@@ -190,8 +206,11 @@ std::unique_ptr<Sprite> rasterise(std::string_view name, int size, const ShadeFn
             Color fallback = Color::white();
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / static_cast<float>(size) * 2 - 1;
-                    float v = 1 - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / static_cast<float>(size) * 2;
+                    float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) /
+                                  static_cast<float>(size) * 2 -
+                              1;
+                    float v = 1 - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) /
+                                      static_cast<float>(size) * 2;
                     Shade sh = shade(P{u, v});
                     if (sh.in) {
                         r += sh.color.r;
@@ -208,7 +227,8 @@ std::unique_ptr<Sprite> rasterise(std::string_view name, int size, const ShadeFn
             px[0] = static_cast<uint8_t>(std::lround(clamp01(c.r) * 255));
             px[1] = static_cast<uint8_t>(std::lround(clamp01(c.g) * 255));
             px[2] = static_cast<uint8_t>(std::lround(clamp01(c.b) * 255));
-            px[3] = static_cast<uint8_t>(std::lround(255.0f * static_cast<float>(hits) / (kSamples * kSamples)));
+            px[3] =
+                static_cast<uint8_t>(std::lround(255.0f * static_cast<float>(hits) / (kSamples * kSamples)));
         }
     return s;
 }
@@ -291,7 +311,8 @@ const Sprite* SpriteLibrary::get(std::string_view name, std::string* error) {
             int w = 0, h = 0, n = 0;
             unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
             if (!data) {
-                why = "sprite \"" + rel + "\": cannot read " + path + " (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
+                why = "sprite \"" + rel + "\": cannot read " + path + " (" +
+                      (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
             } else {
                 made = std::make_unique<Sprite>();
                 made->name = rel;
@@ -302,7 +323,8 @@ const Sprite* SpriteLibrary::get(std::string_view name, std::string* error) {
             }
         }
     } else {
-        why = "unknown sprite \"" + std::string(name) + "\" (a shape or icon name, or a .png file under the assets folder)";
+        why = "unknown sprite \"" + std::string(name) +
+              "\" (a shape or icon name, or a .png file under the assets folder)";
     }
     if (!made) {
         m_failed.emplace(std::string(name), why);

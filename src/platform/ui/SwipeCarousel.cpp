@@ -53,7 +53,8 @@ void SwipeCarousel::layout() {
         Transform* t = m_items[i];
         float along = static_cast<float>(i) * spacing - m_scroll;
         Vector3 p = t->localPosition();
-        Vector3 want = direction == CarouselDirection::Horizontal ? Vector3{along, p.y, p.z} : Vector3{p.x, -along, p.z};
+        Vector3 want =
+            direction == CarouselDirection::Horizontal ? Vector3{along, p.y, p.z} : Vector3{p.x, -along, p.z};
         if (!(want == p)) t->setLocalPosition(want);
     }
 }
@@ -167,7 +168,9 @@ void SwipeCarousel::pointerUp(int fingerId, Vector2 pixel) {
     glideTo(nearest);
 }
 
-void SwipeCarousel::onEnable() { UiSystem::of(engine()).addCarousel(this); }
+void SwipeCarousel::onEnable() {
+    UiSystem::of(engine()).addCarousel(this);
+}
 
 void SwipeCarousel::onDisable() {
     if (m_gliding || m_dragging) {

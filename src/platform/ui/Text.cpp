@@ -118,8 +118,8 @@ void Text::layoutText(const Font& font, const std::vector<uint32_t>& cps, float 
     out.fits = out.height <= rect.height + 0.01f && out.width <= limit;
 }
 
-void Text::emitGlyphs(UiDrawList& out, Font& font, const TextLayout& layout, const Affine2& toScreen, Vector2 offset,
-                      Color color) {
+void Text::emitGlyphs(UiDrawList& out, Font& font, const TextLayout& layout, const Affine2& toScreen,
+                      Vector2 offset, Color color) {
     if (layout.glyphs.empty() || color.a <= 0) return;
     int pixelSize = static_cast<int>(std::lround(layout.size * toScreen.meanScale()));
     if (pixelSize < 1) return;
@@ -136,7 +136,8 @@ void Text::emitGlyphs(UiDrawList& out, Font& font, const TextLayout& layout, con
         float ly = g.baseline + offset.y - static_cast<float>(bm->offsetY) * k;  // top edge
         float w = static_cast<float>(bm->width) * k, h = static_cast<float>(bm->height) * k;
         float u0 = static_cast<float>(bm->atlasX) * inv, v0 = static_cast<float>(bm->atlasY) * inv;
-        float u1 = static_cast<float>(bm->atlasX + bm->width) * inv, v1 = static_cast<float>(bm->atlasY + bm->height) * inv;
+        float u1 = static_cast<float>(bm->atlasX + bm->width) * inv,
+              v1 = static_cast<float>(bm->atlasY + bm->height) * inv;
         UiTexture tex{nullptr, atlas};
         Vector2 tl, tr, br, bl;
         if (axisAligned) {
@@ -163,8 +164,8 @@ const TextLayout* Text::layoutIn(const Rect& rect) {
     Font* font = UiSystem::of(engine()).font();
     if (!font) return nullptr;
     if (m_valid && m_cachedText == text && m_cachedRect == rect && m_cachedSize == fontSize &&
-        m_cachedMin == minSize && m_cachedMax == maxSize && m_cachedAlign == alignment && m_cachedWrap == wrap &&
-        m_cachedBest == bestFit && m_cachedSpacing == lineSpacing)
+        m_cachedMin == minSize && m_cachedMax == maxSize && m_cachedAlign == alignment &&
+        m_cachedWrap == wrap && m_cachedBest == bestFit && m_cachedSpacing == lineSpacing)
         return &m_layout;
     decodeUtf8(text, m_cps);
     if (bestFit) {
@@ -178,9 +179,11 @@ const TextLayout* Text::layoutIn(const Rect& rect) {
             }
         }
         if (!m_layout.fits || static_cast<int>(m_layout.size) != chosen)
-            layoutText(*font, m_cps, static_cast<float>(chosen), rect, alignment, wrap, lineSpacing, m_layout);
+            layoutText(*font, m_cps, static_cast<float>(chosen), rect, alignment, wrap, lineSpacing,
+                       m_layout);
     } else {
-        layoutText(*font, m_cps, static_cast<float>(std::max(1, fontSize)), rect, alignment, wrap, lineSpacing, m_layout);
+        layoutText(*font, m_cps, static_cast<float>(std::max(1, fontSize)), rect, alignment, wrap,
+                   lineSpacing, m_layout);
     }
     m_cachedText = text;
     m_cachedRect = rect;
@@ -206,7 +209,8 @@ void Text::populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect) 
     const TextLayout* l = layoutIn(rect);
     if (!l) return;
     Font* font = UiSystem::of(engine()).font();
-    float alphaScale = main.a / std::max(color.a, 1e-6f);  // tint and display alpha, applied to the effects too
+    float alphaScale =
+        main.a / std::max(color.a, 1e-6f);  // tint and display alpha, applied to the effects too
     if (shadow) {
         Color c = shadowColor;
         c.a *= alphaScale;
@@ -215,8 +219,10 @@ void Text::populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect) 
     if (outline) {
         Color c = outlineColor;
         c.a *= alphaScale;
-        for (Vector2 d : {Vector2{outlineDistance.x, outlineDistance.y}, Vector2{-outlineDistance.x, outlineDistance.y},
-                          Vector2{outlineDistance.x, -outlineDistance.y}, Vector2{-outlineDistance.x, -outlineDistance.y}})
+        for (Vector2 d :
+             {Vector2{outlineDistance.x, outlineDistance.y}, Vector2{-outlineDistance.x, outlineDistance.y},
+              Vector2{outlineDistance.x, -outlineDistance.y},
+              Vector2{-outlineDistance.x, -outlineDistance.y}})
             emitGlyphs(out, *font, *l, toScreen, d, c);
     }
     emitGlyphs(out, *font, *l, toScreen, {0, 0}, main);

@@ -30,7 +30,8 @@ void Toggle::showState() {
 }
 
 void Toggle::setIsOn(bool on, bool notify) {
-    if (m_registeredIn && !on && isOn && !m_registeredIn->allowSwitchOff && m_registeredIn->activeToggle() == this) {
+    if (m_registeredIn && !on && isOn && !m_registeredIn->allowSwitchOff &&
+        m_registeredIn->activeToggle() == this) {
         // The last toggle on in a strict group stays on.
         return;
     }
@@ -48,7 +49,9 @@ void Toggle::setIsOn(bool on, bool notify) {
     }
 }
 
-void Toggle::setIsOnFromData(bool on) { setIsOn(on, true); }
+void Toggle::setIsOnFromData(bool on) {
+    setIsOn(on, true);
+}
 
 void Toggle::setFromGroup(bool on) {
     if (on == isOn) return;
@@ -103,18 +106,24 @@ void Toggle::onPointerUp(const PointerEvent&) {
     showState();
 }
 
-void Toggle::onPointerClick(const PointerEvent&) { Flip(); }
+void Toggle::onPointerClick(const PointerEvent&) {
+    Flip();
+}
 
 // ---- ToggleGroup -------------------------------------------------------------------------------
 
-RW_COMPONENT(ToggleGroup) { r.field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
+RW_COMPONENT(ToggleGroup) {
+    r.field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+}
 
 void ToggleGroup::add(Toggle& t) {
     if (std::find(m_toggles.begin(), m_toggles.end(), &t) == m_toggles.end()) m_toggles.push_back(&t);
     if (t.isOn) turnedOn(t);
 }
 
-void ToggleGroup::remove(Toggle& t) { std::erase(m_toggles, &t); }
+void ToggleGroup::remove(Toggle& t) {
+    std::erase(m_toggles, &t);
+}
 
 void ToggleGroup::turnedOn(Toggle& on) {
     for (Toggle* t : std::vector<Toggle*>(m_toggles))
@@ -139,7 +148,9 @@ void ToggleGroup::ensureValid() {
     if (!allowSwitchOff && !anyTogglesOn() && !m_toggles.empty()) m_toggles.front()->setFromGroup(true);
 }
 
-void ToggleGroup::onStart() { ensureValid(); }
+void ToggleGroup::onStart() {
+    ensureValid();
+}
 
 void ToggleGroup::onDestroy() {
     for (Toggle* t : m_toggles) {

@@ -41,7 +41,8 @@ public:
     /// Adds a triangle sampling `texture`.
     void triangle(const UiTexture& texture, const UiVertex& a, const UiVertex& b, const UiVertex& c);
     /// Adds a quad (two triangles a-b-c, a-c-d).
-    void quad(const UiTexture& texture, const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiVertex& d);
+    void quad(const UiTexture& texture, const UiVertex& a, const UiVertex& b, const UiVertex& c,
+              const UiVertex& d);
     /// The covered area of every triangle (tests).
     float area() const;
 

@@ -1,12 +1,12 @@
 #include "platform/ui/UiRenderer.h"
 
-#include <epoxy/gl.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/ui/SceneBrowser.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/SceneBrowser.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiSystem.h"
 
@@ -61,8 +61,8 @@ GLuint makeTexture(int w, int h, bool singleChannel, const void* pixels) {
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, singleChannel ? GL_R8 : GL_RGBA8, w, h, 0, singleChannel ? GL_RED : GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, singleChannel ? GL_R8 : GL_RGBA8, w, h, 0,
+                 singleChannel ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -117,7 +117,8 @@ bool UiRenderer::init() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     m_white = makeTexture(1, 1, false, white);
@@ -136,8 +137,8 @@ unsigned UiRenderer::textureFor(const UiTexture& t, bool& alphaOnly) {
         } else if (slot.version != t.atlas->version) {
             glBindTexture(GL_TEXTURE_2D, slot.id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kSize, FontAtlas::kSize, GL_RED, GL_UNSIGNED_BYTE,
-                            t.atlas->pixels.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kSize, FontAtlas::kSize, GL_RED,
+                            GL_UNSIGNED_BYTE, t.atlas->pixels.data());
             slot.version = t.atlas->version;
         }
         return slot.id;
@@ -170,7 +171,8 @@ bool UiRenderer::draw(const UiDrawList& list, float screenW, float screenH) {
         m_vboCapacity = bytes * 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboCapacity), nullptr, GL_STREAM_DRAW);
     } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboCapacity), nullptr, GL_STREAM_DRAW);  // orphan
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboCapacity), nullptr,
+                     GL_STREAM_DRAW);  // orphan
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
     int lastAlphaOnly = -1;
@@ -207,7 +209,9 @@ void UiOverlay::shutDown(bool rendererAlive) {
     m_renderer.reset();
 }
 
-UiOverlay::~UiOverlay() { shutDown(false); }
+UiOverlay::~UiOverlay() {
+    shutDown(false);
+}
 
 void UiOverlay::draw(int widthPx, int heightPx) {
     UiSystem* ui = m_engine.findSystem<UiSystem>();

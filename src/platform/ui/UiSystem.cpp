@@ -4,18 +4,18 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/SceneBrowser.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/SwipeCarousel.h"
-#include "platform/ui/Text.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SceneBrowser.h"
+#include "platform/ui/SwipeCarousel.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace rw {
@@ -40,16 +40,21 @@ UiSystem::~UiSystem() {
     if (m_overlay) m_overlay->shutDown(m_rendererOutlivesUs);
 }
 
-UiSystem& UiSystem::of(Engine& engine) { return engine.system<UiSystem>(); }
+UiSystem& UiSystem::of(Engine& engine) {
+    return engine.system<UiSystem>();
+}
 
 // ---- canvases and layout -----------------------------------------------------------------------
 
 void UiSystem::addCanvas(Canvas* canvas) {
-    if (std::find(m_canvases.begin(), m_canvases.end(), canvas) == m_canvases.end()) m_canvases.push_back(canvas);
+    if (std::find(m_canvases.begin(), m_canvases.end(), canvas) == m_canvases.end())
+        m_canvases.push_back(canvas);
     m_canvasOrderDirty = true;
 }
 
-void UiSystem::removeCanvas(Canvas* canvas) { std::erase(m_canvases, canvas); }
+void UiSystem::removeCanvas(Canvas* canvas) {
+    std::erase(m_canvases, canvas);
+}
 
 const std::vector<Canvas*>& UiSystem::canvases() {
     // Sorting orders may change at any time; a stable sort keeps creation order among equals.
@@ -95,7 +100,8 @@ GameObject* UiSystem::receiverFor(GameObject* hit) {
             if (c->isDestroyed() || !c->enabled()) continue;
             Component* raw = c.get();
             if (dynamic_cast<Canvas*>(raw)) isCanvas = true;
-            if (dynamic_cast<Transform*>(raw) || dynamic_cast<Graphic*>(raw) || dynamic_cast<Canvas*>(raw)) continue;
+            if (dynamic_cast<Transform*>(raw) || dynamic_cast<Graphic*>(raw) || dynamic_cast<Canvas*>(raw))
+                continue;
             onlyDraws = false;
         }
         if (!onlyDraws) return o;
@@ -125,7 +131,8 @@ bool UiSystem::raycast3D(Vector2 pixel, Collider*& collider, Vector3& worldPoint
     RaycastHit hit;
     // What the camera does not draw cannot be pressed; trigger volumes can (like solid shapes).
     auto mask = static_cast<uint32_t>(cam->cullingMask);
-    if (!world->raycast(cam->screenPointToRay(pixel), cam->farClipPlane, hit, mask, true) || !hit.collider) return false;
+    if (!world->raycast(cam->screenPointToRay(pixel), cam->farClipPlane, hit, mask, true) || !hit.collider)
+        return false;
     collider = hit.collider;
     worldPoint = hit.point;
     return true;
@@ -161,7 +168,8 @@ void UiSystem::deliver(GameObject* receiver, const char* hook, F&& call) {
 
 SwipeCarousel* UiSystem::carouselFor(GameObject* receiver, bool anythingHit, Vector2 pixel) {
     for (GameObject* o = receiver; o; o = o->parent())
-        if (auto* c = o->getComponent<SwipeCarousel>(); c && c->isActiveAndEnabled()) return c->hasFinger() ? nullptr : c;
+        if (auto* c = o->getComponent<SwipeCarousel>(); c && c->isActiveAndEnabled())
+            return c->hasFinger() ? nullptr : c;
     if (anythingHit) return nullptr;
     // Nothing under the finger: the topmost carousel whose area holds it (screen ones first).
     SwipeCarousel* best = nullptr;
@@ -225,13 +233,15 @@ void UiSystem::movePointer(Pointer& p, Vector2 position, Vector2 delta) {
 }
 
 void UiSystem::endPointer(Pointer& p, Vector2 position, bool cancelled) {
-    if (!(position == p.lastPosition)) p.maxDistance = std::max(p.maxDistance, (position - p.pressPosition).magnitude());
+    if (!(position == p.lastPosition))
+        p.maxDistance = std::max(p.maxDistance, (position - p.pressPosition).magnitude());
     Pointer done = p;  // the handlers below may start new pointers
     std::erase_if(m_pointers, [&](const Pointer& q) { return q.fingerId == done.fingerId; });
     std::shared_ptr<GameObject> receiver = done.receiver.lock();
     PointerEvent e = makeEvent(done, position, position - done.lastPosition);
     if (cancelled) e.isClick = false;
-    if (auto c = done.carousel.lock()) static_cast<SwipeCarousel*>(c.get())->pointerUp(done.fingerId, position);
+    if (auto c = done.carousel.lock())
+        static_cast<SwipeCarousel*>(c.get())->pointerUp(done.fingerId, position);
     if (!receiver) return;
     Vector3 wp;
     bool overSame = false;
@@ -246,7 +256,8 @@ void UiSystem::endPointer(Pointer& p, Vector2 position, bool cancelled) {
     }
     e.worldPosition = wp;
     deliver(receiver.get(), "onPointerUp", [&](Component& c) { c.onPointerUp(e); });
-    if (e.isClick && overSame) deliver(receiver.get(), "onPointerClick", [&](Component& c) { c.onPointerClick(e); });
+    if (e.isClick && overSame)
+        deliver(receiver.get(), "onPointerClick", [&](Component& c) { c.onPointerClick(e); });
 }
 
 void UiSystem::onInputPhase() {
@@ -257,7 +268,8 @@ void UiSystem::onInputPhase() {
     if (input->getKeyDown("F1")) toggleInspector();
     for (Pointer& p : m_pointers) p.seen = false;
     for (const Touch& t : input->touches()) {
-        auto it = std::find_if(m_pointers.begin(), m_pointers.end(), [&](const Pointer& p) { return p.fingerId == t.fingerId; });
+        auto it = std::find_if(m_pointers.begin(), m_pointers.end(),
+                               [&](const Pointer& p) { return p.fingerId == t.fingerId; });
         switch (t.phase) {
             case TouchPhase::Began:
                 if (it != m_pointers.end()) endPointer(*it, it->lastPosition, true);
@@ -362,14 +374,17 @@ void UiSystem::onRenderPhase() {
 
 void UiSystem::connectRenderer() {
     if (m_overlay) return;
-    if (RenderSystem* rs = engine().findSystem<RenderSystem>()) m_overlay = std::make_unique<UiOverlay>(engine(), *rs);
+    if (RenderSystem* rs = engine().findSystem<RenderSystem>())
+        m_overlay = std::make_unique<UiOverlay>(engine(), *rs);
 }
 
 void UiSystem::toggleInspector() {
     if (SceneBrowser* d = inspector()) d->toggle();
 }
 
-SceneBrowser* UiSystem::inspector() { return m_overlay ? m_overlay->inspector() : nullptr; }
+SceneBrowser* UiSystem::inspector() {
+    return m_overlay ? m_overlay->inspector() : nullptr;
+}
 
 // ---- drawing -----------------------------------------------------------------------------------
 
@@ -386,7 +401,8 @@ void UiSystem::buildDrawList(UiDrawList& out) {
     for (const ImmediateBox& b : m_boxes) {
         Rect r{b.rect.x, screenH - b.rect.y - b.rect.height, b.rect.width, b.rect.height};
         Color bg{0.1f, 0.1f, 0.1f, 0.7f};
-        out.quad({}, {r.x, r.y, 0, 1, bg}, {r.x, r.yMax(), 0, 0, bg}, {r.xMax(), r.yMax(), 1, 0, bg}, {r.xMax(), r.y, 1, 1, bg});
+        out.quad({}, {r.x, r.y, 0, 1, bg}, {r.x, r.yMax(), 0, 0, bg}, {r.xMax(), r.yMax(), 1, 0, bg},
+                 {r.xMax(), r.y, 1, 1, bg});
         if (!f || b.text.empty()) continue;
         decodeUtf8(b.text, cps);
         Text::layoutText(*f, cps, 14.0f, r, TextAlignment::MiddleCenter, false, 1.0f, layout);

@@ -18,7 +18,9 @@ struct Rect {
     constexpr Vector2 max() const { return {x + width, y + height}; }
     constexpr Vector2 size() const { return {width, height}; }
     constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    constexpr bool contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    constexpr bool contains(Vector2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -34,8 +36,8 @@ struct Affine2 {
     constexpr Vector2 applyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     /// this ∘ o: applies `o` first.
     constexpr Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     constexpr float determinant() const { return a * d - b * c; }
     /// False when the map squashes everything to a line (a scale of 0).

@@ -71,11 +71,16 @@ using Names = std::vector<std::string>;
 
 TEST(SoundManager, EachOperationPlaysItsOwnSource) {
     const std::vector<std::pair<std::string, std::string>> table = {
-        {"MenuMusic", "audio_menu"},          {"InGameMusic", "audio_inGame"},
-        {"ButtonSound", "audio_btn"},         {"LevelSelectionPage", "audio_levelSelection"},
-        {"CarSelectionPage", "audio_carSelection"}, {"LevelWin", "audio_levelWin"},
-        {"LevelFail", "audio_levelFail"},     {"NextCarClick", "audio_nextCarClick"},
-        {"PreGameFailSound", "audio_pregameFail"}, {"NextLevelSetClick", "audio_nextLevelSet"},
+        {"MenuMusic", "audio_menu"},
+        {"InGameMusic", "audio_inGame"},
+        {"ButtonSound", "audio_btn"},
+        {"LevelSelectionPage", "audio_levelSelection"},
+        {"CarSelectionPage", "audio_carSelection"},
+        {"LevelWin", "audio_levelWin"},
+        {"LevelFail", "audio_levelFail"},
+        {"NextCarClick", "audio_nextCarClick"},
+        {"PreGameFailSound", "audio_pregameFail"},
+        {"NextLevelSetClick", "audio_nextLevelSet"},
     };
     for (const auto& [op, field] : table) {
         SoundFixture f;
@@ -163,7 +168,8 @@ TEST(SoundManager, ASceneChangeHandsTheFieldToTheNewScenesPlayer) {
     for (std::string name : {"SoundA", "SoundB"}) {
         rw::DataValue scene;
         ASSERT_TRUE(rw::DataValue::parseJson(
-            R"({"objects": [{"name": ")" + name + R"(", "components": [{"type": "SoundManager"}]}]})", scene, err))
+            R"({"objects": [{"name": ")" + name + R"(", "components": [{"type": "SoundManager"}]}]})", scene,
+            err))
             << err;
         ASSERT_TRUE(engine.scenes().loadSceneFromData(name, scene, &err)) << err;
         engine.frame(kDt);

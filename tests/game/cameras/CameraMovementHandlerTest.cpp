@@ -31,7 +31,9 @@ struct PivotFixture {
         handler = pivot->addComponent<CameraMovementHandler>();
         engine.frame(kDt);  // start: reads the screen and the camera
     }
-    void touch(int finger, TouchPhase phase, Vector2 at) { rw::InputSystem::of(engine).injectTouch(finger, phase, at); }
+    void touch(int finger, TouchPhase phase, Vector2 at) {
+        rw::InputSystem::of(engine).injectTouch(finger, phase, at);
+    }
     void frame() { engine.frame(kDt); }
     float yaw() const { return pivot->transform().eulerAngles().y; }
     float pitch() const { return pivot->transform().eulerAngles().x; }
@@ -62,9 +64,9 @@ TEST(CameraMovementHandler, ATouchOnTheEdgeOfTheBandCountsAsOutside) {
         Vector2 at;
         bool inside;
     };
-    for (const Case& c : {Case{{640, 120}, false}, Case{{640, 121}, true}, Case{{640, 600}, false},
-                          Case{{640, 599}, true}, Case{{0, 360}, false}, Case{{1, 360}, true},
-                          Case{{640, 60}, false}}) {
+    for (const Case& c :
+         {Case{{640, 120}, false}, Case{{640, 121}, true}, Case{{640, 600}, false}, Case{{640, 599}, true},
+          Case{{0, 360}, false}, Case{{1, 360}, true}, Case{{640, 60}, false}}) {
         PivotFixture f;
         f.touch(0, TouchPhase::Began, c.at);
         f.frame();
@@ -102,8 +104,8 @@ TEST(CameraMovementHandler, SpreadingZoomsInPinchingZoomsOutWithinTheLimits) {
         float expectedFov;
     };
     // A change of d pixels in the distance moves the field of view by d × 0.1 degrees.
-    for (const Case& c : {Case{50, 200, 300, 40}, Case{50, 300, 200, 60}, Case{30, 100, 400, 25},
-                          Case{70, 400, 100, 75}}) {
+    for (const Case& c :
+         {Case{50, 200, 300, 40}, Case{50, 300, 200, 60}, Case{30, 100, 400, 25}, Case{70, 400, 100, 75}}) {
         PivotFixture f(c.startFov);
         f.pinch(TouchPhase::Began, c.fromGap);
         f.frame();

@@ -140,7 +140,8 @@ TEST(CameraTouchMovementControl, ASecondFingerCannotTakeOverUntilTheFirstLifts) 
     EXPECT_EQ(f.rig->rotationFingerId, 2);
 }
 
-TEST(CameraTouchMovementControl, LiftingAFingerFromTheRegionReleasesTheCameraFingerWhileSeveralTouchesRemain) {
+TEST(CameraTouchMovementControl,
+     LiftingAFingerFromTheRegionReleasesTheCameraFingerWhileSeveralTouchesRemain) {
     RigFixture f;
     f.pressRegion();
     f.touch(0, TouchPhase::Began, {400, 300});  // camera finger
@@ -208,8 +209,8 @@ TEST(CameraTouchMovementControl, ThePitchIsClampedAsReportedAndTheRollForcedToZe
         float pitch;
     };
     // 350 is −10 but reads 350, so it clamps to the upper limit.
-    for (const Case& c : {Case{{350, 0, 0}, 80}, Case{{5, 0, 0}, 10}, Case{{85, 0, 0}, 80}, Case{{45, 0, 0}, 45},
-                          Case{{45, 20, 30}, 45}}) {
+    for (const Case& c : {Case{{350, 0, 0}, 80}, Case{{5, 0, 0}, 10}, Case{{85, 0, 0}, 80},
+                          Case{{45, 0, 0}, 45}, Case{{45, 20, 30}, 45}}) {
         RigFixture f(c.start);
         f.frame();
         EXPECT_NEAR(f.pitch(), c.pitch, 1e-3f) << "start pitch " << c.start.x;

@@ -105,7 +105,8 @@ TEST_F(CarControlCSTest, ReversingStartsBelowMinusPointOneMetresPerSecond) {
         float forwardMps;
         bool reversing;
     };
-    for (Row r : {Row{-0.05f, false}, Row{-0.099f, false}, Row{-0.11f, true}, Row{-3.0f, true}, Row{2.0f, false}}) {
+    for (Row r :
+         {Row{-0.05f, false}, Row{-0.099f, false}, Row{-0.11f, true}, Row{-3.0f, true}, Row{2.0f, false}}) {
         body->setVelocity({0, 0, r.forwardMps});
         steps(1);
         EXPECT_EQ(car->isReversing(), r.reversing) << r.forwardMps;
@@ -179,11 +180,11 @@ TEST_F(CarControlCSTest, TheGearTableSetsTheGearAndTheEnginePitch) {
         float pitch;
     };
     const Row rows[] = {
-        {10, 0, 1.0f},                       // no entry reached: the gear and pitch keep their values
-        {50, 1, (50 - 20) / 20.0f + 0.8f},   // entries 20 and 40 reached: 2.3
-        {10, 1, (50 - 20) / 20.0f + 0.8f},   // kept
-        {25, 0, 25 / 20.0f + 0.8f},          // only the first entry: (25 - 0) / (20 - 0) + 0.8
-        {70, 2, (70 - 40) / 20.0f + 0.8f},   // above the last entry
+        {10, 0, 1.0f},                      // no entry reached: the gear and pitch keep their values
+        {50, 1, (50 - 20) / 20.0f + 0.8f},  // entries 20 and 40 reached: 2.3
+        {10, 1, (50 - 20) / 20.0f + 0.8f},  // kept
+        {25, 0, 25 / 20.0f + 0.8f},         // only the first entry: (25 - 0) / (20 - 0) + 0.8
+        {70, 2, (70 - 40) / 20.0f + 0.8f},  // above the last entry
         {45, 1, (45 - 20) / 20.0f + 0.8f},
     };
     for (const Row& r : rows) {

@@ -85,9 +85,11 @@ inline const char* kHudScene = R"({"objects": [
 
 /// Writes the stand-in scenes into a temporary assets folder.
 inline rw::EngineConfig standInAssets(const rw::test::TempDir& dir) {
-    dir.write("scenes/build.json",
-              R"({"scenes": ["Splash", "MenuScene", "LoadScene", "CarSelection", "LevelSelection", "Game_Theme_1"]})");
-    for (const char* name : {"Splash", "MenuScene", "LoadScene", "CarSelection", "LevelSelection", "Game_Theme_1"})
+    dir.write(
+        "scenes/build.json",
+        R"({"scenes": ["Splash", "MenuScene", "LoadScene", "CarSelection", "LevelSelection", "Game_Theme_1"]})");
+    for (const char* name :
+         {"Splash", "MenuScene", "LoadScene", "CarSelection", "LevelSelection", "Game_Theme_1"})
         dir.write(std::string("scenes/") + name + ".json", R"({"objects": [{"name": "StandIn"}]})");
     rw::EngineConfig config;
     config.assetsDir = dir.path();
@@ -119,6 +121,8 @@ public:
     }
 };
 
-inline bool HudScene::carControlled() const { return comp<rw::VehicleController>("Car")->canControl; }
+inline bool HudScene::carControlled() const {
+    return comp<rw::VehicleController>("Car")->canControl;
+}
 
 }  // namespace hudtest

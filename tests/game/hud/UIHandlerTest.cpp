@@ -9,9 +9,9 @@
 #include "game/hud/UIHandler.h"
 #include "game/levelplay/GameManager.h"
 #include "game/state/Progress.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/services/AdService.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -63,7 +63,8 @@ TEST_P(UIHandlerAwardTest, PaysTheAwardOfTheScreenValueIntoTheBalance) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UIHandlerAwardTest,
                          ::testing::Values(AwardCase{1, 1, 625}, AwardCase{1, 3, 925}, AwardCase{4, 2, 1600},
-                                           AwardCase{4, 3, 2200}, AwardCase{10, 3, 4750}, AwardCase{7, 1, 1375},
+                                           AwardCase{4, 3, 2200}, AwardCase{10, 3, 4750},
+                                           AwardCase{7, 1, 1375},
                                            // Any other value pays nothing (the 4 of a one-star timed level).
                                            AwardCase{3, 4, 0}, AwardCase{3, 0, 0}, AwardCase{3, -1, 0},
                                            AwardCase{3, 5, 0}));
@@ -174,7 +175,7 @@ TEST_F(UIHandlerTest, ResumeShowsThePauseScreenUntilOneSecondAndTheHudFromOnePoi
         double t;
         bool pause, hud;
     };
-    const Row rows[] = {{0.5, true, false}, {0.99, true, false}, {1.01, false, false},
+    const Row rows[] = {{0.5, true, false},   {0.99, true, false}, {1.01, false, false},
                         {1.24, false, false}, {1.26, false, true}, {3.0, false, true}};
     for (const Row& r : rows) {
         s.runUntil(t0, r.t);
@@ -229,7 +230,7 @@ TEST_F(UIHandlerTest, TheWarningPanelScalesInHoldsThreeSecondsAndScalesOut) {
         float scale;
     };
     const Sample samples[] = {{0.125, 0.5f}, {0.25, 1.0f}, {1.5, 1.0f}, {3.24, 1.0f},
-                              {3.375, 0.5f}, {3.5, 0.0f}, {5.0, 0.0f}};
+                              {3.375, 0.5f}, {3.5, 0.0f},  {5.0, 0.0f}};
     for (const Sample& x : samples) {
         s.runUntil(t0, x.t);
         uitest::expectVec(panel->transform().localScale(), Vector3::one() * x.scale, 0.041f,

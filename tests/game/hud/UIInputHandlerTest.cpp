@@ -7,9 +7,9 @@
 #include "game/hud/UIInputHandler.h"
 #include "game/levelplay/GameManager.h"
 #include "game/state/Progress.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/services/AdService.h"
 #include "platform/services/LinkService.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"
 
 using namespace rw;
@@ -42,10 +42,18 @@ protected:
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot snapshot() {
-        return {StaticVariables::sv_sLoadScene, s.engine.scenes().hasPendingLoad(), ads().calls().size(),
-                s.engine.system<LinkService>().opened().size(), s.shown("Canvas/Pause"), s.shown("Canvas/PlayArea"),
-                s.shown("Canvas/LevelFail"), StaticVariables::enum_GameState, StaticVariables::sv_iselectedCar,
-                StaticVariables::sv_iInitialLevel, Progress::coins(s.engine), adManager().rewardType,
+        return {StaticVariables::sv_sLoadScene,
+                s.engine.scenes().hasPendingLoad(),
+                ads().calls().size(),
+                s.engine.system<LinkService>().opened().size(),
+                s.shown("Canvas/Pause"),
+                s.shown("Canvas/PlayArea"),
+                s.shown("Canvas/LevelFail"),
+                StaticVariables::enum_GameState,
+                StaticVariables::sv_iselectedCar,
+                StaticVariables::sv_iInitialLevel,
+                Progress::coins(s.engine),
+                adManager().rewardType,
                 router->UIhandpage};
     }
 };
@@ -58,8 +66,8 @@ TEST_F(UIInputHandlerTest, StartingSetsTheRouterAndClearsThePendingCoinsVideo) {
 TEST_F(UIInputHandlerTest, EveryCommandIsIgnoredWhileTheMenuStateIsNone) {
     StaticVariables::enum_MenuState = e_MenuState::None;
     Snapshot before = snapshot();
-    for (const char* c : {"Pause", "Resume", "Retry", "Home", "Next", "Play", "Video200", "Skiplevel", "MoreGames",
-                          "Restart", "CarBack", "LevelBack"}) {
+    for (const char* c : {"Pause", "Resume", "Retry", "Home", "Next", "Play", "Video200", "Skiplevel",
+                          "MoreGames", "Restart", "CarBack", "LevelBack"}) {
         SCOPED_TRACE(c);
         router->InputRecieved(c);
         EXPECT_TRUE(snapshot() == before);
@@ -72,7 +80,8 @@ TEST_F(UIInputHandlerTest, EveryCommandIsIgnoredWhileTheMenuStateIsNone) {
 
 TEST_F(UIInputHandlerTest, NamesAreMatchedExactlyAndUnknownOnesDoNothing) {
     Snapshot before = snapshot();
-    for (const char* c : {"pause", "PAUSE", "Pause ", " Pause", "home", "video200", "", "Jump", "Settings", "About"}) {
+    for (const char* c :
+         {"pause", "PAUSE", "Pause ", " Pause", "home", "video200", "", "Jump", "Settings", "About"}) {
         SCOPED_TRACE(c);
         router->InputRecieved(c);
         EXPECT_TRUE(snapshot() == before);
@@ -226,7 +235,8 @@ TEST_F(UIInputHandlerTest, RateUsOnlyWritesALogLine) {
 }
 
 TEST_F(UIInputHandlerTest, MenuHomeActsOnlyInTheSettingsState) {
-    for (e_MenuState state : {e_MenuState::Menu, e_MenuState::Gameplay, e_MenuState::Pause, e_MenuState::Store}) {
+    for (e_MenuState state :
+         {e_MenuState::Menu, e_MenuState::Gameplay, e_MenuState::Pause, e_MenuState::Store}) {
         StaticVariables::enum_MenuState = state;
         LogCapture log;
         Snapshot before = snapshot();
@@ -245,8 +255,11 @@ TEST_F(UIInputHandlerTest, CommandsOfTheFrontEndScreensSayWhichScreenIsMissing) 
         const char* command;
         const char* screen;
     };
-    const Row rows[] = {{"NextCar", "CameraHandler"}, {"PrevCar", "CameraHandler"}, {"CarSelect", "CarSelectionUIHandler"},
-                        {"BuyCar", "CarSelectionUIHandler"}, {"LevelSelect", "LevelSelectionManager"}};
+    const Row rows[] = {{"NextCar", "CameraHandler"},
+                        {"PrevCar", "CameraHandler"},
+                        {"CarSelect", "CarSelectionUIHandler"},
+                        {"BuyCar", "CarSelectionUIHandler"},
+                        {"LevelSelect", "LevelSelectionManager"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.command);
         Snapshot before = snapshot();

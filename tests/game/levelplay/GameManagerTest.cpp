@@ -24,8 +24,8 @@ TEST(ClockDisplayTest, RoundsToWholeSecondsBeforeSplittingMinutes) {
     struct Case {
         float seconds;
         const char* shown;
-    } cases[] = {{89.98f, "1:30"}, {125.3f, "2:05"}, {9.6f, "0:10"}, {59.7f, "1:00"}, {59.4f, "0:59"},
-                 {0.4f, "0:00"}, {600.0f, "10:00"}};
+    } cases[] = {{89.98f, "1:30"}, {125.3f, "2:05"}, {9.6f, "0:10"},   {59.7f, "1:00"},
+                 {59.4f, "0:59"},  {0.4f, "0:00"},   {600.0f, "10:00"}};
     for (const Case& c : cases) EXPECT_EQ(GameManager::FormatClock(c.seconds), c.shown) << c.seconds;
 }
 
@@ -150,7 +150,8 @@ TEST_F(GameManagerTest, PreFailPopUpCountsDownFiveSecondsThenFails) {
     gm().PreLevelFail();
     GameObject* popup = find("Canvas/PreFail");
     EXPECT_TRUE(popup->activeSelf());
-    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay) << "the clock keeps running under the pop-up";
+    EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay)
+        << "the clock keeps running under the pop-up";
     run(4.9);
     EXPECT_TRUE(popup->activeSelf());
     EXPECT_NEAR(popup->getComponent<PreLevelFail>()->resettimervalue, 0.1f, 0.03f);
@@ -212,7 +213,8 @@ TEST_F(GameManagerTest, ContinuePutsTheCarBackAtTheLastSavePointWithItsTimeline)
     EXPECT_TRUE(fade->enabled());
     EXPECT_TRUE(gm().resetCam);
     engine->frame(kDt);
-    EXPECT_NEAR(find("Rig/Pivot")->transform().eulerAngles().x, 20.0f, 1e-3) << "the camera pivot is held level";
+    EXPECT_NEAR(find("Rig/Pivot")->transform().eulerAngles().x, 20.0f, 1e-3)
+        << "the camera pivot is held level";
     run(0.98);  // 1 s after the continue: the car is released
     EXPECT_FALSE(vc->repairNow);
     EXPECT_FLOAT_EQ(vc->handbrakeInput, 0.0f);
@@ -228,7 +230,9 @@ TEST_F(GameManagerTest, ContinuePutsTheCarBackAtTheLastSavePointWithItsTimeline)
 TEST_F(GameManagerTest, NoCheckpointMessageFromLevelThreeOn) {
     build(3);
     startPlay();
-    find("Levels/L3/SaveC")->getComponent<SavePoint>()->onTriggerEnter(*gm().myPlayer->getComponent<BoxCollider>());
+    find("Levels/L3/SaveC")
+        ->getComponent<SavePoint>()
+        ->onTriggerEnter(*gm().myPlayer->getComponent<BoxCollider>());
     EXPECT_FALSE(find("Canvas/CheckPoint")->activeSelf());
     EXPECT_NE(SavePointHandler::_instance->LastSavePointTransform, nullptr);
 }
@@ -276,10 +280,13 @@ TEST_F(GameManagerTest, ATruckBringsItsTrailerWhichTheContinueHoldsForAMoment) {
         {"type": "ConfigurableJoint", "angularXMotion": "Limited", "angularYMotion": "Limited"}]}]})");
     engine->frame(kDt);
     ASSERT_NE(gm().myPlayer, nullptr);
-    ASSERT_NE(gm().currentTrailerJoint, nullptr) << "the truck's own trailer is taken when the scene names none";
+    ASSERT_NE(gm().currentTrailerJoint, nullptr)
+        << "the truck's own trailer is taken when the scene names none";
     ASSERT_NE(gm().currentTrailerBody, nullptr);
     startPlay();
-    find("Levels/L1/SaveA")->getComponent<SavePoint>()->onTriggerEnter(*gm().myPlayer->getComponent<BoxCollider>());
+    find("Levels/L1/SaveA")
+        ->getComponent<SavePoint>()
+        ->onTriggerEnter(*gm().myPlayer->getComponent<BoxCollider>());
     gm().checkLevelFailVideo = true;
     gm().RewardVideoAndGo();
     EXPECT_EQ(gm().currentTrailerJoint->angularXMotion, JointMotion::Locked);

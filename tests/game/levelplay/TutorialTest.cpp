@@ -18,7 +18,8 @@ TEST_F(TutorialTest, SixPressesEndTheTutorialAndPlayStartsOneSecondLater) {
     EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Tutorial);
     EXPECT_TRUE(find("Canvas/Tutorial")->activeSelf());
     EXPECT_TRUE(find("Canvas/Dim")->activeSelf());
-    const char* texts[] = {"Tap and hold the accelerator to move ahead", "Tap and hold the brake to slow down or reverse",
+    const char* texts[] = {"Tap and hold the accelerator to move ahead",
+                           "Tap and hold the brake to slow down or reverse",
                            "Tap this button to switch the driving controls.",
                            "Swipe the center of the screen to rotate camera for a better viewing angle."};
     auto* text = find("Canvas/Tutorial/Text")->getComponent<Text>();

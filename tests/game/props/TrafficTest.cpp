@@ -27,7 +27,9 @@ rw::Collider& colliderOn(rw::Engine& e, const std::string& name, const std::stri
     return *c;
 }
 
-float yawOf(const rw::GameObject* o) { return o->transform().localEulerAngles().y; }
+float yawOf(const rw::GameObject* o) {
+    return o->transform().localEulerAngles().y;
+}
 
 }  // namespace
 
@@ -50,9 +52,10 @@ TEST(TrafficCar, TurnsAroundAtTheTwoKindsOfVolumes) {
         float yaw;
         float expectedYaw;
     };
-    for (const Case& c : {Case{"CarTrigger_1", 90, 270}, Case{"CarTrigger_1", 180, 270}, Case{"CarTrigger_1", 45, 45},
-                          Case{"CarTrigger_1", 0, 0}, Case{"CarTrigger_2", 270, 90}, Case{"CarTrigger_2", 0, 90},
-                          Case{"CarTrigger_2", 90, 90}, Case{"SomeOtherVolume", 270, 270}}) {
+    for (const Case& c :
+         {Case{"CarTrigger_1", 90, 270}, Case{"CarTrigger_1", 180, 270}, Case{"CarTrigger_1", 45, 45},
+          Case{"CarTrigger_1", 0, 0}, Case{"CarTrigger_2", 270, 90}, Case{"CarTrigger_2", 0, 90},
+          Case{"CarTrigger_2", 90, 90}, Case{"SomeOtherVolume", 270, 270}}) {
         rw::Engine e;
         rw::GameObject* car = e.createObject("Traffic");
         car->transform().setEulerAngles({0, c.yaw, 0});
@@ -170,7 +173,8 @@ TEST(CharacterAI, TurnsAroundOnlyWhenWalkingAlongAMainDirection) {
         float yaw;
         float expected;
     };
-    for (const Case& c : {Case{270, 90}, Case{90, 270}, Case{180, 0}, Case{0, 180}, Case{45, 45}, Case{91, 91}}) {
+    for (const Case& c :
+         {Case{270, 90}, Case{90, 270}, Case{180, 0}, Case{0, 180}, Case{45, 45}, Case{91, 91}}) {
         rw::Engine e;
         rw::GameObject* walker = e.createObject("Walker");
         walker->transform().setEulerAngles({0, c.yaw, 0});
@@ -185,8 +189,8 @@ TEST(CharacterAI, ReactsToThePlayerCharactersAndTrafficOnly) {
         const char* tag;
         bool turns;
     };
-    for (const Case& c : {Case{"Player", true}, Case{"charenvi", true}, Case{"AICars", true}, Case{"Untagged", false},
-                          Case{"ParkTrigger", false}}) {
+    for (const Case& c : {Case{"Player", true}, Case{"charenvi", true}, Case{"AICars", true},
+                          Case{"Untagged", false}, Case{"ParkTrigger", false}}) {
         rw::Engine e;
         rw::GameObject* walker = e.createObject("Walker");
         walker->transform().setEulerAngles({0, 90, 0});

@@ -74,7 +74,8 @@ TEST(wpobstacle, ALoopingPatrolRunsFromTheLastPointStraightBackToTheFirst) {
     std::vector<int> targets;
     for (int i = 0; i < 40; ++i) {
         f.engine.frame(kDt);
-        if (targets.empty() || targets.back() != f.patrol->targetwaypoint) targets.push_back(f.patrol->targetwaypoint);
+        if (targets.empty() || targets.back() != f.patrol->targetwaypoint)
+            targets.push_back(f.patrol->targetwaypoint);
     }
     EXPECT_TRUE(f.patrol->enabled());
     ASSERT_GE(targets.size(), 5u);
@@ -86,9 +87,11 @@ TEST(wpobstacle, StepsAreSpeedTimesGameTimeAndNeverOvershootAPoint) {
         float speed;
         double dt;
         float scale;
-        float expectedX;  // after one frame, heading for (3, 0, 0) from (0, 0, 0) with the first point far behind
+        float expectedX;  // after one frame, heading for (3, 0, 0) from (0, 0, 0) with the first point far
+                          // behind
     };
-    for (const Case& c : {Case{2, 0.5, 1, 1}, Case{2, 0.5, 0.5f, 0.5f}, Case{100, 0.5, 1, 3}, Case{2, 0.5, 0, 0}}) {
+    for (const Case& c :
+         {Case{2, 0.5, 1, 1}, Case{2, 0.5, 0.5f, 0.5f}, Case{100, 0.5, 1, 3}, Case{2, 0.5, 0, 0}}) {
         PatrolFixture f({{3, 0, 0}}, {0, 0, 0}, c.speed);
         f.patrol->waypointRadius = 0.1f;
         f.engine.time().setTimeScale(c.scale);

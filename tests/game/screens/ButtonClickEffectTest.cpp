@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/ButtonClickEffect.h"
+#include "game/screens/UiFixture.h"
 #include "platform/input/InputSystem.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
-#include "game/screens/UiFixture.h"
 
 using namespace rw;
 using uitest::UiScene;
@@ -13,7 +13,8 @@ using uitest::UiScene;
 namespace {
 
 // A 200 × 100 button in the middle of a 1280 × 720 screen.
-const char* kScene = R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+const char* kScene =
+    R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
   "children": [{"name": "Btn", "components": [{"type": "RectTransform", "sizeDelta": [200, 100]},
                                               {"type": "Image"}, {"type": "ButtonClickEffect"}]}]}]})";
 

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/CrossFade.h"
-#include "platform/ui/Image.h"
 #include "game/screens/UiFixture.h"
+#include "platform/ui/Image.h"
 
 using namespace rw;
 using uitest::UiScene;
 
 namespace {
 
-const char* kScene = R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+const char* kScene =
+    R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
   "children": [{"name": "Glow", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"},
                                                                 {"type": "CrossFade"}]}]}]})";
 
@@ -52,8 +53,15 @@ TEST_F(CrossFadeTest, LoopFadesInAndOutOneDurationPerHalfCycle) {
     fade->loop = true;
     double t0 = s.now();
     glow->setActive(true);
-    expectAlphas(t0, {{0.49, 0.0f}, {0.75, 0.5f}, {1.0, 1.0f}, {1.25, 0.5f}, {1.5, 0.0f}, {1.75, 0.5f},
-                      {2.0, 1.0f}, {2.25, 0.5f}, {4.5, 0.0f}});
+    expectAlphas(t0, {{0.49, 0.0f},
+                      {0.75, 0.5f},
+                      {1.0, 1.0f},
+                      {1.25, 0.5f},
+                      {1.5, 0.0f},
+                      {1.75, 0.5f},
+                      {2.0, 1.0f},
+                      {2.25, 0.5f},
+                      {4.5, 0.0f}});
 }
 
 TEST_F(CrossFadeTest, FadesCountRealTimeAndWaitsCountGameTime) {

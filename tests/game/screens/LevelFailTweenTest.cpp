@@ -53,9 +53,11 @@ TEST_F(LevelFailTweenTest, ButtonsComeInFromLeftRightAndBelow) {
     ASSERT_EQ(popup, s.comp<LevelFailTween>("Canvas/PreFail"));
     EXPECT_FALSE(popup->lfpage);
     EXPECT_EQ(popup->backdrop(), s.comp<Image>("Canvas/PreFail"));
-    for (const Button& b : buttons) uitest::expectVec(s.obj(b.path)->transform().localPosition(), b.start, 1.0f, b.path);
+    for (const Button& b : buttons)
+        uitest::expectVec(s.obj(b.path)->transform().localPosition(), b.start, 1.0f, b.path);
     s.runUntil(t0, 1.0 + 2 * uitest::kDt);
-    for (const Button& b : buttons) uitest::expectVec(s.obj(b.path)->transform().localPosition(), b.scenePos, 1e-4f, b.path);
+    for (const Button& b : buttons)
+        uitest::expectVec(s.obj(b.path)->transform().localPosition(), b.scenePos, 1e-4f, b.path);
     EXPECT_FLOAT_EQ(popup->backdrop()->color.a, 0.5f);  // not animated
 }
 

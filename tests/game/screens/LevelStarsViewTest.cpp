@@ -15,14 +15,17 @@ TEST(LevelStarsViewTest, LightsAsManyStarsAsWereEarned) {
         GameObject* row = createUiObject(e, "Stars");
         auto* view = row->addComponent<LevelStarsView>();
         Image* stars[3];
-        for (int i = 0; i < 3; ++i) stars[i] = createUiObject(e, "Star" + std::to_string(i), row)->addComponent<Image>();
+        for (int i = 0; i < 3; ++i)
+            stars[i] = createUiObject(e, "Star" + std::to_string(i), row)->addComponent<Image>();
         view->star1 = stars[0];
         view->star2 = stars[1];
         view->star3 = stars[2];
         view->ShowStars(earned);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(stars[i]->color, i < earned ? view->litColor : view->dimColor) << earned << " star " << i;
+            EXPECT_EQ(stars[i]->color, i < earned ? view->litColor : view->dimColor)
+                << earned << " star " << i;
         e.runFor(2.0, 0.02);
-        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(stars[i]->transform().localScale().x, 1.0f) << "pops back to full size";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(stars[i]->transform().localScale().x, 1.0f) << "pops back to full size";
     }
 }

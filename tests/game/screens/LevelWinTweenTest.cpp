@@ -44,10 +44,12 @@ TEST_F(LevelWinTweenTest, ButtonsComeInFromTheSidesAndAreHomeAfterOneSecond) {
     s.runUntil(t0, 0.5);
     for (const Button& b : kButtons) {
         float x = s.obj(b.path)->transform().localPosition().x;
-        EXPECT_TRUE(b.startX < 0 ? x < b.scenePos.x : x > b.scenePos.x) << b.path << " still on its way, at " << x;
+        EXPECT_TRUE(b.startX < 0 ? x < b.scenePos.x : x > b.scenePos.x)
+            << b.path << " still on its way, at " << x;
     }
     s.runUntil(t0, 1.0 + 2 * uitest::kDt);
-    for (const Button& b : kButtons) uitest::expectVec(s.obj(b.path)->transform().localPosition(), b.scenePos, 1e-4f, b.path);
+    for (const Button& b : kButtons)
+        uitest::expectVec(s.obj(b.path)->transform().localPosition(), b.scenePos, 1e-4f, b.path);
     EXPECT_FALSE(Tween::isRunning(s.obj(kButtons[0].path)));
     // The backdrop keeps the alpha the scene gave it.
     EXPECT_FLOAT_EQ(win->backdrop()->color.a, 0.6f);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/MoveMe.h"
-#include "platform/core/Log.h"
 #include "game/screens/UiFixture.h"
+#include "platform/core/Log.h"
 
 using namespace rw;
 using uitest::UiScene;
@@ -11,7 +11,8 @@ using uitest::UiScene;
 namespace {
 
 std::string scene(const char* type, const char* axis) {
-    return std::string(R"({"objects": [{"name": "Row", "active": false, "components": [{"type": "MoveMe", "tweenTypee": ")") +
+    return std::string(
+               R"({"objects": [{"name": "Row", "active": false, "components": [{"type": "MoveMe", "tweenTypee": ")") +
            type + R"(", "axis": ")" + axis + R"(", "x": -500, "y": 300, "time": 0.5, "easetype": "linear",
              "button": ["Row/A", "Row/B"]}],
            "children": [{"name": "A", "position": [10, 20, 0]}, {"name": "B", "position": [-30, 40, 5]}]}]})";
@@ -53,14 +54,15 @@ TEST_P(MoveMeTest, ElementsStartAtPointTwoAndPointFourSeconds) {
     uitest::expectVec(a->transform().localScale(), {1, 1, 1}, 1e-5f, "A full size");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MoveMeTest,
-                         ::testing::Values(
-                             // Along X from x = -500, other coordinates kept.
-                             Case{"movable", "X", {-500, 20, 0}, {-500, 40, 5}, {-245, 20, 0}, {-265, 40, 5}, {1, 1, 1}},
-                             // Along Y from y = 300.
-                             Case{"movable", "Y", {10, 300, 0}, {-30, 300, 5}, {10, 160, 0}, {-30, 170, 5}, {1, 1, 1}},
-                             // Growing in: positions never change, scale starts at zero width and height.
-                             Case{"scalable", "X", {10, 20, 0}, {-30, 40, 5}, {10, 20, 0}, {-30, 40, 5}, {0, 0, 1}}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MoveMeTest,
+    ::testing::Values(
+        // Along X from x = -500, other coordinates kept.
+        Case{"movable", "X", {-500, 20, 0}, {-500, 40, 5}, {-245, 20, 0}, {-265, 40, 5}, {1, 1, 1}},
+        // Along Y from y = 300.
+        Case{"movable", "Y", {10, 300, 0}, {-30, 300, 5}, {10, 160, 0}, {-30, 170, 5}, {1, 1, 1}},
+        // Growing in: positions never change, scale starts at zero width and height.
+        Case{"scalable", "X", {10, 20, 0}, {-30, 40, 5}, {10, 20, 0}, {-30, 40, 5}, {0, 0, 1}}));
 
 TEST(MoveMeDisable, AMoveAlongXPutsTheFirstElementAtZeroXAndTheYField) {
     UiScene s;

@@ -29,7 +29,9 @@ protected:
         s.start();
         ui = UIHandler::staticscript;
     }
-    Vector2 pos(const char* path) { return dynamic_cast<RectTransform&>(s.obj(path)->transform()).anchoredPosition(); }
+    Vector2 pos(const char* path) {
+        return dynamic_cast<RectTransform&>(s.obj(path)->transform()).anchoredPosition();
+    }
     float scale(const char* path) { return s.obj(path)->transform().localScale().x; }
     float alpha() { return s.comp<Image>("Canvas/Pause")->color.a; }
     void expectPos(const char* path, Vector2 want, const std::string& when, float tol = kPosTol) {
@@ -38,7 +40,8 @@ protected:
         EXPECT_NEAR(p.y, want.y, tol) << path << " " << when;
     }
     // `u` of the way from `from` to `to`, give or take `frames` frames of a one-second slide.
-    void expectProgress(const char* path, Vector2 from, Vector2 to, float u, const std::string& when, int frames = 1) {
+    void expectProgress(const char* path, Vector2 from, Vector2 to, float u, const std::string& when,
+                        int frames = 1) {
         float span = (to - from).magnitude();
         expectPos(path, lerp(from, to, u), when, span * static_cast<float>(uitest::kDt) * frames + kPosTol);
     }
@@ -46,8 +49,8 @@ protected:
 };
 
 TEST_F(PauseUITweenTest, PausingFollowsTheTimeline) {
-    const Vector2 panelOut{0, 800}, panelIn{0, 0}, homeOut{-900, -250}, homeIn{-500, -250}, moreOut{900, -250},
-        moreIn{500, -250};
+    const Vector2 panelOut{0, 800}, panelIn{0, 0}, homeOut{-900, -250}, homeIn{-500, -250},
+        moreOut{900, -250}, moreIn{500, -250};
     double t0 = s.now();
     ui->PauseUI();
     PauseUITween* pause = PauseUITween::staticscript;
@@ -59,8 +62,9 @@ TEST_F(PauseUITweenTest, PausingFollowsTheTimeline) {
         float panel, home, more;  // progress of each slide, 0 … 1 (linear sliders)
     };
     const Sample samples[] = {
-        {0.11, 0.0f, 0.0f, 0.0f, 0.0f},     {0.30, 0.3857f, 0.15f, 0.0f, 0.0f}, {0.47, 0.75f, 0.32f, 0.17f, 0.02f},
-        {0.65, 0.75f, 0.5f, 0.35f, 0.2f},   {1.10, 0.75f, 0.95f, 0.8f, 0.65f},  {1.15, 0.75f, 1.0f, 0.85f, 0.7f},
+        {0.11, 0.0f, 0.0f, 0.0f, 0.0f},     {0.30, 0.3857f, 0.15f, 0.0f, 0.0f},
+        {0.47, 0.75f, 0.32f, 0.17f, 0.02f}, {0.65, 0.75f, 0.5f, 0.35f, 0.2f},
+        {1.10, 0.75f, 0.95f, 0.8f, 0.65f},  {1.15, 0.75f, 1.0f, 0.85f, 0.7f},
         {1.30, 0.75f, 1.0f, 1.0f, 0.85f},   {1.45, 0.75f, 1.0f, 1.0f, 1.0f},
     };
     // The buttons pop in one after the other, one second each: resume at 1.15, retry at 1.30 and
@@ -69,7 +73,8 @@ TEST_F(PauseUITweenTest, PausingFollowsTheTimeline) {
         const char* path;
         double start;
     };
-    const Pop pops[] = {{"Canvas/Pause/Resume", 1.15}, {"Canvas/Pause/Retry", 1.30}, {"Canvas/Pause/Sound", 1.45}};
+    const Pop pops[] = {
+        {"Canvas/Pause/Resume", 1.15}, {"Canvas/Pause/Retry", 1.30}, {"Canvas/Pause/Sound", 1.45}};
     for (const Sample& x : samples) {
         s.runUntil(t0, x.t);
         std::string when = "at " + std::to_string(x.t);
@@ -105,8 +110,8 @@ TEST_F(PauseUITweenTest, ResumingFollowsTheTimeline) {
     ui->PauseUI();
     s.run(3.0);
     ASSERT_EQ(StaticVariables::enum_MenuState, e_MenuState::Pause);
-    const Vector2 panelOut{0, 800}, panelIn{0, 0}, homeOut{-900, -250}, homeIn{-500, -250}, moreOut{900, -250},
-        moreIn{500, -250};
+    const Vector2 panelOut{0, 800}, panelIn{0, 0}, homeOut{-900, -250}, homeIn{-500, -250},
+        moreOut{900, -250}, moreIn{500, -250};
     double t0 = s.now();
     ui->ResumeUI();
     struct Sample {
@@ -114,8 +119,10 @@ TEST_F(PauseUITweenTest, ResumingFollowsTheTimeline) {
         float alpha;
         float home, more, panel;  // progress towards the hidden positions
     };
-    const Sample samples[] = {{0.11, 0.75f, 0.0f, 0.0f, 0.0f}, {0.30, 0.3643f, 0.15f, 0.0f, 0.0f},
-                              {0.47, 0.0f, 0.32f, 0.17f, 0.17f}, {0.65, 0.0f, 0.5f, 0.35f, 0.35f},
+    const Sample samples[] = {{0.11, 0.75f, 0.0f, 0.0f, 0.0f},
+                              {0.30, 0.3643f, 0.15f, 0.0f, 0.0f},
+                              {0.47, 0.0f, 0.32f, 0.17f, 0.17f},
+                              {0.65, 0.0f, 0.5f, 0.35f, 0.35f},
                               {0.99, 0.0f, 0.84f, 0.69f, 0.69f}};
     for (const Sample& x : samples) {
         s.runUntil(t0, x.t);

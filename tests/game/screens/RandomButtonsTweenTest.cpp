@@ -4,9 +4,9 @@
 #include <set>
 
 #include "game/screens/RandomButtonsTween.h"
+#include "game/screens/UiFixture.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenSystem.h"
-#include "game/screens/UiFixture.h"
 
 using namespace rw;
 using uitest::UiScene;
@@ -62,7 +62,8 @@ TEST(RandomButtonsTweenTest, ThePickIsUniformOverTheRow) {
 
 TEST(RandomButtonsTweenTest, AnEmptyRowDoesNothing) {
     UiScene s;
-    s.load(R"({"objects": [{"name": "Row", "active": false, "components": [{"type": "RandomButtonsTween", "buttons": []}]}]})");
+    s.load(
+        R"({"objects": [{"name": "Row", "active": false, "components": [{"type": "RandomButtonsTween", "buttons": []}]}]})");
     GameObject* row = s.obj("Row");
     row->setActive(true);
     EXPECT_EQ(row->getComponent<RandomButtonsTween>()->picked(), -1);

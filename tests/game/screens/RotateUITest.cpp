@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/RotateUI.h"
+#include "game/screens/UiFixture.h"
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
-#include "game/screens/UiFixture.h"
 
 using namespace rw;
 using uitest::UiScene;
@@ -16,7 +16,8 @@ protected:
     UiScene s;
     RotateUI* rot = nullptr;
     void SetUp() override {
-        s.load(R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+        s.load(
+            R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
                    "children": [{"name": "Dial", "components": [{"type": "RectTransform"}, {"type": "RotateUI"}]}]}]})");
         s.run(uitest::kDt);
         rot = s.comp<RotateUI>("Canvas/Dial");

@@ -76,7 +76,8 @@ TEST_F(ScaleMeTest, DisablingMidWayLeavesEveryElementAtFullSize) {
 
 TEST_F(ScaleMeTest, ElementsOutsideTheRowObjectStopGrowingWhenDisabled) {
     // The row lists an element that is not its child: disabling must stop its growth too.
-    s.load(R"({"objects": [{"name": "Row", "active": false, "components": [{"type": "ScaleMe", "buttons": ["Other"]}]},
+    s.load(
+        R"({"objects": [{"name": "Row", "active": false, "components": [{"type": "ScaleMe", "buttons": ["Other"]}]},
                            {"name": "Other"}]})");
     double t0 = s.now();
     s.obj("Row")->setActive(true);
@@ -87,7 +88,8 @@ TEST_F(ScaleMeTest, ElementsOutsideTheRowObjectStopGrowingWhenDisabled) {
 }
 
 TEST_F(ScaleMeTest, EmptySlotsAreSkipped) {
-    s.load(R"({"objects": [{"name": "Row", "active": false, "components": [{"type": "ScaleMe", "buttons": [null, "Row/A"]}],
+    s.load(
+        R"({"objects": [{"name": "Row", "active": false, "components": [{"type": "ScaleMe", "buttons": [null, "Row/A"]}],
                            "children": [{"name": "A"}]}]})");
     s.obj("Row")->setActive(true);
     uitest::expectVec(s.obj("Row/A")->transform().localScale(), {0, 0, 1}, 1e-6f);

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/SlideUI.h"
+#include "game/screens/UiFixture.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
-#include "game/screens/UiFixture.h"
 
 using namespace rw;
 using uitest::UiScene;

@@ -51,7 +51,8 @@ public:
     double now() const { return engine.time().timeExact(); }
 };
 
-inline void expectVec(const rw::Vector3& got, const rw::Vector3& want, float tol, const std::string& what = "") {
+inline void expectVec(const rw::Vector3& got, const rw::Vector3& want, float tol,
+                      const std::string& what = "") {
     EXPECT_NEAR(got.x, want.x, tol) << what;
     EXPECT_NEAR(got.y, want.y, tol) << what;
     EXPECT_NEAR(got.z, want.z, tol) << what;

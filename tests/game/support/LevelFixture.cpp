@@ -68,7 +68,8 @@ void LevelFixture::build(int level, bool tutorialDone, int carNumber, const char
 }
 
 void LevelFixture::startPlay() {
-    for (int i = 0; i < 1000 && StaticVariables::enum_GameState != e_GameState::Gameplay; ++i) engine->frame(kDt);
+    for (int i = 0; i < 1000 && StaticVariables::enum_GameState != e_GameState::Gameplay; ++i)
+        engine->frame(kDt);
     ASSERT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay);
 }
 

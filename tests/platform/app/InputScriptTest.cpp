@@ -30,9 +30,15 @@ public:
     void Add(int n) { mi_count += n; }
     void Say(std::string s) { Log::info("said {}", s); }
     void Bump() { ++mi_count; }
-    void onPointerDown(const PointerEvent& e) override { pointer.push_back("down " + std::to_string(e.fingerId)); }
-    void onPointerUp(const PointerEvent& e) override { pointer.push_back("up " + std::to_string(e.fingerId)); }
-    void onPointerClick(const PointerEvent& e) override { pointer.push_back("click " + std::to_string(e.fingerId)); }
+    void onPointerDown(const PointerEvent& e) override {
+        pointer.push_back("down " + std::to_string(e.fingerId));
+    }
+    void onPointerUp(const PointerEvent& e) override {
+        pointer.push_back("up " + std::to_string(e.fingerId));
+    }
+    void onPointerClick(const PointerEvent& e) override {
+        pointer.push_back("click " + std::to_string(e.fingerId));
+    }
 };
 
 }  // namespace
@@ -95,7 +101,8 @@ protected:
     int play(const std::string& text, double seconds = 1.0) {
         InputScript script;
         std::vector<std::string> errors;
-        EXPECT_TRUE(InputScript::parse(text, "t.script", script, errors)) << (errors.empty() ? "" : errors[0]);
+        EXPECT_TRUE(InputScript::parse(text, "t.script", script, errors))
+            << (errors.empty() ? "" : errors[0]);
         player = &engine().system<InputScriptPlayer>();
         player->start(std::move(script));
         engine().runFor(seconds, 0.1);
@@ -211,21 +218,27 @@ TEST_F(ScriptTest, EachExpectationKindPassesAndFails) {
         {"expect active Canvas/Claim != false", "expect active Canvas/Nothing == true", "no such object"},
         {"expect text Canvas/Timer == \"1:30\"", "expect text Canvas/Timer == \"1:29\"", "found \"1:30\""},
         {"expect text Canvas/Timer != \"0:00\"", "expect text Canvas/Claim == \"x\"", "without a Text"},
-        {"expect field ScriptProbe.mf_remainingTime ~ 80.02 0.05", "expect field ScriptProbe.mf_remainingTime ~ 80.1 0.05",
+        {"expect field ScriptProbe.mf_remainingTime ~ 80.02 0.05",
+         "expect field ScriptProbe.mf_remainingTime ~ 80.1 0.05", "found 80"},
+        {"expect field ScriptProbe.mf_remainingTime <= 80", "expect field ScriptProbe.mf_remainingTime < 80",
          "found 80"},
-        {"expect field ScriptProbe.mf_remainingTime <= 80", "expect field ScriptProbe.mf_remainingTime < 80", "found 80"},
-        {"expect field Canvas/Claim ScriptProbe.mi_count == 5", "expect field Canvas/Claim ScriptProbe.mi_count >= 6", "found 5"},
-        {"expect field ScriptProbe.mood == Angry", "expect field ScriptProbe.mood == Calm", "found \"Angry\""},
+        {"expect field Canvas/Claim ScriptProbe.mi_count == 5",
+         "expect field Canvas/Claim ScriptProbe.mi_count >= 6", "found 5"},
+        {"expect field ScriptProbe.mood == Angry", "expect field ScriptProbe.mood == Calm",
+         "found \"Angry\""},
         {"expect field ScriptProbe.mood == 1", "expect field ScriptProbe.mood == 0", "found \"Angry\""},
-        {"expect field ScriptProbe.mv_offset == [1, 2, 3]", "expect field ScriptProbe.mv_offset ~ [1, 2, 3.5] 0.1", "found [1"},
+        {"expect field ScriptProbe.mv_offset == [1, 2, 3]",
+         "expect field ScriptProbe.mv_offset ~ [1, 2, 3.5] 0.1", "found [1"},
         {"expect static ScriptRecord.counter == 0", "expect static ScriptRecord.counter != 0", "found 0"},
-        {"expect static ScriptRecord.mood == Calm", "expect static ScriptRecord.mood == Angry", "found \"Calm\""},
+        {"expect static ScriptRecord.mood == Calm", "expect static ScriptRecord.mood == Angry",
+         "found \"Calm\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(play("at 0.2 " + c.pass + "\n", 0.5), 0) << c.pass << ": " << player->failure();
         EXPECT_EQ(play("at 0.2 " + c.fail + "\n", 0.5), 3) << c.fail;
         EXPECT_EQ(player->failure().rfind("t.script:1: expected ", 0), 0u) << player->failure();
-        EXPECT_NE(player->failure().find(c.found), std::string::npos) << c.fail << " -> " << player->failure();
+        EXPECT_NE(player->failure().find(c.found), std::string::npos)
+            << c.fail << " -> " << player->failure();
         EXPECT_TRUE(engine().quitRequested());
         reset();  // a quit ends the run; the next case needs a fresh one
     }
@@ -236,7 +249,8 @@ TEST_F(ScriptTest, LogExpectationsSeeLinesWrittenSinceTheStart) {
     EXPECT_EQ(play("at 0.5 expect log \"Not Enough Money\"\n"), 3);
     EXPECT_NE(player->failure().find("found none"), std::string::npos);
     reset();
-    EXPECT_EQ(play("at 0.2 call ScriptProbe.Say \"Not Enough Money\"\nat 0.5 expect log \"Not Enough Money\"\n"), 0)
+    EXPECT_EQ(
+        play("at 0.2 call ScriptProbe.Say \"Not Enough Money\"\nat 0.5 expect log \"Not Enough Money\"\n"), 0)
         << player->failure();
 }
 
@@ -280,9 +294,10 @@ TEST_F(ScriptTest, TapPressesAndReleasesAtTheElementsCentre) {
         const char* line;
         const char* why;
     };
-    for (Case c : {Case{"at 0.1 tap Canvas/Nothing", "no such object"}, Case{"at 0.1 tap Canvas/Popup", "inactive"},
-                   Case{"at 0.1 tap Canvas/Under", "covered by Canvas/Cover"},
-                   Case{"at 0.1 tap Canvas/Timer", "nothing there catches presses"}}) {
+    for (Case c :
+         {Case{"at 0.1 tap Canvas/Nothing", "no such object"}, Case{"at 0.1 tap Canvas/Popup", "inactive"},
+          Case{"at 0.1 tap Canvas/Under", "covered by Canvas/Cover"},
+          Case{"at 0.1 tap Canvas/Timer", "nothing there catches presses"}}) {
         reset();
         EXPECT_EQ(play(std::string(c.line) + "\n"), 3) << c.line;
         EXPECT_NE(player->failure().find(c.why), std::string::npos) << player->failure();
@@ -292,11 +307,12 @@ TEST_F(ScriptTest, TapPressesAndReleasesAtTheElementsCentre) {
 
 TEST_F(ScriptTest, TouchAndKeyLinesDriveTheInput) {
     InputSystem& in = InputSystem::of(engine());
-    play("at 0.1 touch down 2 640 360\n"
-         "at 0.2 touch move 2 650 360\n"
-         "at 0.3 touch up 2\n"
-         "at 0.1 key down Up\n",
-         0.25);
+    play(
+        "at 0.1 touch down 2 640 360\n"
+        "at 0.2 touch move 2 650 360\n"
+        "at 0.3 touch up 2\n"
+        "at 0.1 key down Up\n",
+        0.25);
     ASSERT_NE(in.findTouch(2), nullptr);
     EXPECT_EQ(in.findTouch(2)->position, Vector2(650, 360));
     EXPECT_TRUE(in.getKey("Up"));

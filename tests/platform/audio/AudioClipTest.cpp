@@ -44,12 +44,14 @@ struct WavBuilder {
             u16(body, channels);
             u32(body, rate);
             u32(body, rate * channels * bits / 8);
-            u16(body, static_cast<uint16_t>(blockAlignOverride >= 0 ? blockAlignOverride : channels * bits / 8));
+            u16(body,
+                static_cast<uint16_t>(blockAlignOverride >= 0 ? blockAlignOverride : channels * bits / 8));
             u16(body, bits);
         }
         if (withData) {
             tag(body, "data");
-            u32(body, dataSizeOverride >= 0 ? static_cast<uint32_t>(dataSizeOverride) : static_cast<uint32_t>(data.size()));
+            u32(body, dataSizeOverride >= 0 ? static_cast<uint32_t>(dataSizeOverride)
+                                            : static_cast<uint32_t>(data.size()));
             body.insert(body.end(), data.begin(), data.end());
         }
         std::vector<uint8_t> out;
@@ -113,7 +115,7 @@ TEST(AudioClip, DecodesEveryPcmAndFloatSampleFormat) {
 TEST(AudioClip, StereoFilesKeepTheirChannelsAndUnknownChunksAreSkipped) {
     WavBuilder w;
     w.channels = 2;
-    w.data = {0x00, 0x40, 0x00, 0xC0, 0x00, 0x20, 0x00, 0xE0};  // L 0.5, R −0.5, L 0.25, R −0.25
+    w.data = {0x00, 0x40, 0x00, 0xC0, 0x00, 0x20, 0x00, 0xE0};          // L 0.5, R −0.5, L 0.25, R −0.25
     w.extraChunk = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};  // odd size, padded
     std::string error;
     auto clip = AudioClip::decodeWav("st", w.bytes(), error);

@@ -115,8 +115,10 @@ TEST_F(AudioLoopbackTest, ALoopingSourcePlaysPastItsLengthAndAOneShotStops) {
         engine.frame(1.0 / 60.0);
         EXPECT_EQ(s->isPlaying(), c.playingAfter);
         double tail = heard.rms(-1, kRate * 3 / 4, kRate);
-        if (c.loop) EXPECT_GT(tail, 0.05);
-        else EXPECT_LT(tail, 1e-6);
+        if (c.loop)
+            EXPECT_GT(tail, 0.05);
+        else
+            EXPECT_LT(tail, 1e-6);
         EXPECT_GT(heard.rms(-1, 0, kRate / 5), 0.05) << "both play their first 0.2 s";
         engine.destroyImmediate(&s->gameObject());
     }
@@ -129,7 +131,8 @@ TEST_F(AudioLoopbackTest, DisablingASourceStopsItAndEnablingItWithPlayOnCreateSt
         void (*on)(AudioSource&);
     };
     const Way ways[] = {
-        {"component", [](AudioSource& s) { s.setEnabled(false); }, [](AudioSource& s) { s.setEnabled(true); }},
+        {"component", [](AudioSource& s) { s.setEnabled(false); },
+         [](AudioSource& s) { s.setEnabled(true); }},
         {"object", [](AudioSource& s) { s.gameObject().setActive(false); },
          [](AudioSource& s) { s.gameObject().setActive(true); }},
     };

@@ -16,15 +16,18 @@ inline std::shared_ptr<AudioClip> sineClip(std::string name, float hz, double se
                                            int rate = 44100) {
     std::vector<float> s(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * hz * static_cast<float>(i) / static_cast<float>(rate));
+        s[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * hz * static_cast<float>(i) /
+                                    static_cast<float>(rate));
     return AudioClip::fromFloat(std::move(name), rate, 1, s);
 }
 
 /// A positive level falling in a straight line from `start` to 0 over the clip: the level heard
 /// tells how far into the clip playback is.
-inline std::shared_ptr<AudioClip> rampClip(std::string name, double seconds, float start = 0.8f, int rate = 44100) {
+inline std::shared_ptr<AudioClip> rampClip(std::string name, double seconds, float start = 0.8f,
+                                           int rate = 44100) {
     std::vector<float> s(static_cast<size_t>(seconds * rate));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = start * (1.0f - static_cast<float>(i) / static_cast<float>(s.size()));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = start * (1.0f - static_cast<float>(i) / static_cast<float>(s.size()));
     return AudioClip::fromFloat(std::move(name), rate, 1, s);
 }
 

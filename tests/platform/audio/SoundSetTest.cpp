@@ -19,12 +19,26 @@ protected:
 };
 
 TEST(SoundSetCatalogue, TheGameFindsEverySoundItPlays) {
-    const char* needed[] = {"music_menu",  "music_gameplay_1", "music_gameplay_2", "screen_level_selection",
-                            "screen_car_selection", "ui_click", "ui_next_car", "ui_next_level_page",
-                            "crash", "prefail_alarm", "level_fail", "level_win", "engine_loop",
-                            "tyre_skid", "explosion", "helicopter_loop", "plane_loop"};
+    const char* needed[] = {"music_menu",
+                            "music_gameplay_1",
+                            "music_gameplay_2",
+                            "screen_level_selection",
+                            "screen_car_selection",
+                            "ui_click",
+                            "ui_next_car",
+                            "ui_next_level_page",
+                            "crash",
+                            "prefail_alarm",
+                            "level_fail",
+                            "level_win",
+                            "engine_loop",
+                            "tyre_skid",
+                            "explosion",
+                            "helicopter_loop",
+                            "plane_loop"};
     std::set<std::string_view> names;
-    for (const SoundInfo& i : SoundSet::catalogue()) EXPECT_TRUE(names.insert(i.name).second) << "twice: " << i.name;
+    for (const SoundInfo& i : SoundSet::catalogue())
+        EXPECT_TRUE(names.insert(i.name).second) << "twice: " << i.name;
     for (const char* n : needed) EXPECT_TRUE(names.count(n)) << n;
     EXPECT_EQ(SoundSet::clip("no_such_sound"), nullptr);
     EXPECT_EQ(SoundSet::frames("no_such_sound"), 0u);
@@ -82,7 +96,8 @@ TEST_F(SoundSetTest, LoopsJoinWithoutASeam) {
         for (size_t c = 0; c < ch; ++c) {
             std::vector<int> steps;
             steps.reserve(frames);
-            for (size_t f = 1; f < frames; ++f) steps.push_back(std::abs(s[f * ch + c] - s[(f - 1) * ch + c]));
+            for (size_t f = 1; f < frames; ++f)
+                steps.push_back(std::abs(s[f * ch + c] - s[(f - 1) * ch + c]));
             auto at = steps.begin() + static_cast<long>(steps.size() * 999 / 1000);
             std::nth_element(steps.begin(), at, steps.end());
             int seam = std::abs(s[c] - s[(frames - 1) * ch + c]);

@@ -146,8 +146,9 @@ TEST(Synth, VoicesEndInSilenceAndStayWithinFullScale) {
         EXPECT_LT(std::fabs(s.back()), 1e-3) << "ends at rest, not cut off";
         for (float x : s) ASSERT_LE(std::fabs(x), 1.0f);
     }
-    for (Drum v : {Drum(instrument::kick), Drum(instrument::snare), Drum(instrument::clap), Drum(instrument::closedHat),
-                   Drum(instrument::openHat), Drum(instrument::crashCymbal), Drum(instrument::tom)}) {
+    for (Drum v : {Drum(instrument::kick), Drum(instrument::snare), Drum(instrument::clap),
+                   Drum(instrument::closedHat), Drum(instrument::openHat), Drum(instrument::crashCymbal),
+                   Drum(instrument::tom)}) {
         std::vector<float> s;
         v(s, n);
         EXPECT_GT(rms(s), 0.005);

@@ -44,8 +44,10 @@ public:
     bool destroyTarget = false;
     void onFrame() override {
         if (!target) return;
-        if (destroyTarget) engine().destroy(target);
-        else target->setActive(false);
+        if (destroyTarget)
+            engine().destroy(target);
+        else
+            target->setActive(false);
         target = nullptr;
     }
 };
@@ -82,10 +84,14 @@ public:
 };
 }  // namespace
 
-RW_COMPONENT(LcProbe) { r.field("label", &LcProbe::label); }
+RW_COMPONENT(LcProbe) {
+    r.field("label", &LcProbe::label);
+}
 RW_COMPONENT(LcSpawner) {}
 RW_COMPONENT(LcKiller) {}
-RW_COMPONENT(LcOrderProbe) { r.op("Due", &LcOrderProbe::Due); }
+RW_COMPONENT(LcOrderProbe) {
+    r.op("Due", &LcOrderProbe::Due);
+}
 
 class LifecycleTest : public ::testing::Test {
 protected:
@@ -117,11 +123,13 @@ TEST_F(LifecycleTest, CreateWaitsForFirstActivationAndStartForEveryCreateOfTheSc
     ASSERT_TRUE(DataValue::parseJson(R"({"objects": [
         {"name": "P", "components": [{"type": "LcProbe"}], "children": [
             {"name": "C", "components": [{"type": "LcProbe"}]}]},
-        {"name": "Off", "active": false, "components": [{"type": "LcProbe"}]}]})", scene, err));
+        {"name": "Off", "active": false, "components": [{"type": "LcProbe"}]}]})",
+                                     scene, err));
     ASSERT_TRUE(e.scenes().loadSceneFromData("T", scene, &err)) << err;
     EXPECT_EQ(take(), (std::vector<std::string>{"P.create", "P.enable", "C.create", "C.enable"}));
     e.frame(1.0 / 60);
-    EXPECT_EQ(take(), (std::vector<std::string>{"P.start", "C.start", "P.frame", "C.frame", "P.late", "C.late"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"P.start", "C.start", "P.frame", "C.frame", "P.late", "C.late"}));
 
     GameObject* off = e.findIncludingInactive("Off");
     ASSERT_NE(off, nullptr);
@@ -177,7 +185,8 @@ TEST_F(LifecycleTest, DeactivationAndDestructionDuringAPassAreSafe) {
     // The killer runs before the victim's onFrame in this pass? Creation order: V first, so V gets its frame.
     auto j = take();
     EXPECT_EQ(std::count(j.begin(), j.end(), "V.disable"), 1);
-    EXPECT_EQ(std::count(j.begin(), j.end(), "V.late"), 0) << "an object deactivated mid-frame gets no later hooks";
+    EXPECT_EQ(std::count(j.begin(), j.end(), "V.late"), 0)
+        << "an object deactivated mid-frame gets no later hooks";
 
     GameObject* victim2 = e.createObject("W");
     victim2->addComponent<LcProbe>();
@@ -198,9 +207,10 @@ TEST_F(LifecycleTest, FrameOrderIsFixed) {
     e.frame(0.02);  // frame 1: starts, schedules; physics step runs before start so no component physics
     take();
     e.frame(0.02);
-    EXPECT_EQ(take(), (std::vector<std::string>{"system.input", "system.physics", "system.world", "system.frame",
-                                                "system.call", "system.sequence", "system.tweens", "system.late",
-                                                "system.render", "system.sequenceEnd", "system.endOfFrame"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"system.input", "system.physics", "system.world", "system.frame",
+                                        "system.call", "system.sequence", "system.tweens", "system.late",
+                                        "system.render", "system.sequenceEnd", "system.endOfFrame"}));
 }
 
 TEST_F(LifecycleTest, FindByNameAndPathAndComponentQueries) {

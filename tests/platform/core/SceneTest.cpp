@@ -12,8 +12,8 @@ enum class ScMood { Calm, Angry };
 
 class ScData : public Component {
 public:
-    int mi_count = 3;                ///< a whole number
-    float mf_speed = 1.5f;           ///< m/s
+    int mi_count = 3;       ///< a whole number
+    float mf_speed = 1.5f;  ///< m/s
     bool mb_on = false;
     std::string label;
     ScMood mood = ScMood::Calm;
@@ -59,7 +59,9 @@ RW_COMPONENT(ScData) {
         .field("mf_values", &ScData::mf_values);
 }
 RW_RECORD(ScRecord) {
-    r.field("sv_level", &ScRecord::sv_level).field("sv_name", &ScRecord::sv_name).field("sv_mood", &ScRecord::sv_mood);
+    r.field("sv_level", &ScRecord::sv_level)
+        .field("sv_name", &ScRecord::sv_name)
+        .field("sv_mood", &ScRecord::sv_mood);
 }
 
 class SceneTest : public ::testing::Test {
@@ -76,14 +78,14 @@ protected:
              "components": [{"type": "ScData", "enabled": false}],
              "children": [{"name": "Inner", "active": false}]}]})");
         dir.write("scenes/Second.json", R"({"objects": [{"name": "Only"}]})");
-        dir.write("prefabs/Thing.json", R"({"name": "Thing", "components": [{"type": "ScData", "mg_target": "Part"}],
+        dir.write("prefabs/Thing.json",
+                  R"({"name": "Thing", "components": [{"type": "ScData", "mg_target": "Part"}],
             "children": [{"name": "Part", "components": [{"type": "ScData", "mi_count": 1}]}]})");
         config.assetsDir = dir.path();
     }
     test::TempDir dir;
     EngineConfig config;
 };
-
 
 TEST_F(SceneTest, FieldsOfEveryKindAreReadFromTheSceneFile) {
     Engine e(config);
@@ -179,7 +181,8 @@ TEST_F(SceneTest, PrefabsInstantiateWithOverridesAndInternalReferences) {
 
     GameObject* b = e.resources().instantiate("Thing", Vector3{0, 3, 0}, Quaternion::identity());
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->getComponent<ScData>()->mg_target, b->findChild("Part")) << "each instance refers to its own parts";
+    EXPECT_EQ(b->getComponent<ScData>()->mg_target, b->findChild("Part"))
+        << "each instance refers to its own parts";
     EXPECT_EQ(b->findChild("Part")->getComponent<ScData>()->mi_count, 1);
     EXPECT_EQ(b->transform().position(), (Vector3{0, 3, 0}));
 
@@ -195,7 +198,8 @@ TEST_F(SceneTest, EveryClassOfDataErrorRefusesTheSceneAndNamesWhere) {
         const char* mustMention;
     } cases[] = {
         {"Malformed", R"({"objects": [ {"name": "A",, } ]})", "line 1, column"},
-        {"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})", "NoSuchThing"},
+        {"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
+         "NoSuchThing"},
         {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "ScData", "mf_sped": 1}]}]})",
          "object 'A', component 'ScData': unknown field 'mf_sped'"},
         {"WrongType", R"({"objects": [{"name": "A", "components": [{"type": "ScData", "mi_count": "x"}]}]})",
@@ -210,7 +214,8 @@ TEST_F(SceneTest, EveryClassOfDataErrorRefusesTheSceneAndNamesWhere) {
          "has no ScData component"},
         {"UnknownKey", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "unknown key \"positon\""},
         {"MissingPrefab", R"({"objects": [{"prefab": "Nope"}]})", "no prefab named \"Nope\""},
-        {"BadOverride", R"({"objects": [{"prefab": "Thing", "overrides": [{"path": "Zzz", "type": "ScData"}]}]})",
+        {"BadOverride",
+         R"({"objects": [{"prefab": "Thing", "overrides": [{"path": "Zzz", "type": "ScData"}]}]})",
          "override path 'Zzz'"},
     };
     for (const Case& c : cases) {

@@ -33,7 +33,9 @@ public:
 };
 }  // namespace
 
-RW_COMPONENT(TmCounter) { r.op("Hit", &TmCounter::Hit); }
+RW_COMPONENT(TmCounter) {
+    r.op("Hit", &TmCounter::Hit);
+}
 
 TEST(ScheduleCallTest, FiresAfterTheDelayInGameTimeEachCallIndependently) {
     Engine e;

@@ -16,8 +16,8 @@ TEST(EulerTest, AnglesAreReportedIn0To360AndRoundTrip) {
     struct Case {
         Vector3 in, out;
     } cases[] = {
-        {{-10, 0, 0}, {350, 0, 0}},   {{0, -90, 0}, {0, 270, 0}},  {{30, 45, 60}, {30, 45, 60}},
-        {{0, 0, -30}, {0, 0, 330}},   {{10, 370, 0}, {10, 10, 0}}, {{80, 200, 300}, {80, 200, 300}},
+        {{-10, 0, 0}, {350, 0, 0}}, {{0, -90, 0}, {0, 270, 0}},  {{30, 45, 60}, {30, 45, 60}},
+        {{0, 0, -30}, {0, 0, 330}}, {{10, 370, 0}, {10, 10, 0}}, {{80, 200, 300}, {80, 200, 300}},
     };
     for (const Case& c : cases) {
         Vector3 got = Quaternion::euler(c.in).eulerAngles();
@@ -32,7 +32,8 @@ TEST(EulerTest, ConventionZThenXThenYLeftHanded) {
     expectVec(Quaternion::euler(90, 0, 0) * Vector3::forward(), Vector3::down());
     expectVec(Quaternion::euler(0, 0, 90) * Vector3::right(), Vector3::up());
     // Z is applied first, then X, then Y.
-    Quaternion composed = Quaternion::euler(0, 30, 0) * Quaternion::euler(20, 0, 0) * Quaternion::euler(0, 0, 10);
+    Quaternion composed =
+        Quaternion::euler(0, 30, 0) * Quaternion::euler(20, 0, 0) * Quaternion::euler(0, 0, 10);
     Vector3 v{0.3f, -0.5f, 0.8f};
     expectVec(Quaternion::euler(20, 30, 10) * v, composed * v);
 }

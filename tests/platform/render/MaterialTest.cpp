@@ -62,7 +62,9 @@ TEST(MaterialTest, NamesInDataShareOneMaterialPerEngine) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->name, "Glass");
     // A definition with a name makes the name usable later; "base" starts from another material.
-    EXPECT_EQ(readMaterial(R"({"base": "CarPaint", "name": "Blue", "_Color": "#1030f0", "texture": "checker"})", c), "");
+    EXPECT_EQ(
+        readMaterial(R"({"base": "CarPaint", "name": "Blue", "_Color": "#1030f0", "texture": "checker"})", c),
+        "");
     MaterialPtr again;
     EXPECT_EQ(readMaterial(R"("Blue")", again), "");
     EXPECT_EQ(again, c);

@@ -48,8 +48,8 @@ std::string watertightProblem(const Mesh& m) {
         int m2 = back == edges.end() ? 0 : back->second;
         if (n != m2) {
             auto [x, y, z] = e.first;
-            return "edge from (" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + ") used " +
-                   std::to_string(n) + " times one way and " + std::to_string(m2) + " the other";
+            return "edge from (" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) +
+                   ") used " + std::to_string(n) + " times one way and " + std::to_string(m2) + " the other";
         }
     }
     return {};
@@ -84,7 +84,8 @@ TEST(MeshGeneratorTest, ClosedShapesAreWatertightAndWoundOutwards) {
         {"cylinder", R"({"radius": 0.7, "height": 3, "segments": 9})"},
         {"cylinder", R"({"radius": 0.5, "topRadius": 0, "height": 1})"},
         {"road", R"({"points": [[0,0,0],[0,0,40]], "width": 8})"},
-        {"road", R"({"points": [[0,0,0],[0,2,30],[20,4,60],[40,4,70]], "width": 10, "banking": [0, 8, -6, 0]})"},
+        {"road",
+         R"({"points": [[0,0,0],[0,2,30],[20,4,60],[40,4,70]], "width": 10, "banking": [0, 8, -6, 0]})"},
         {"road", R"({"points": [[0,0,0],[10,0,10],[10,0,30]], "smooth": false, "thickness": 1})"},
         {"loop", R"({"radius": 6, "width": 5, "segments": 32})"},
     };
@@ -144,7 +145,8 @@ TEST(MeshGeneratorTest, SizesFollowTheParameters) {
     auto flat = make("road", R"({"points": [[0,0,0],[0,0,20]], "width": 8, "thickness": 0})");
     EXPECT_NEAR(flat->bounds().extents.x, 4, 1e-4f);
     EXPECT_NEAR(flat->bounds().extents.y, 0, 1e-4f);
-    auto banked = make("road", R"({"points": [[0,0,0],[0,0,20]], "width": 8, "thickness": 0, "banking": 10})");
+    auto banked =
+        make("road", R"({"points": [[0,0,0],[0,0,20]], "width": 8, "thickness": 0, "banking": 10})");
     float leftY = 0, rightY = 0;
     for (const MeshVertex& v : banked->vertices) {
         if (v.position.x < 0) leftY = v.position.y;
@@ -188,7 +190,8 @@ TEST(MeshGeneratorTest, CarStylesDifferAndKeepTheirMaterialSlots) {
         ASSERT_TRUE(parseCarBodyStyle(style, p.style));
         auto m = makeCarBody(p);
         ASSERT_EQ(m->subMeshes.size(), 8u) << style;
-        const char* slots[] = {"CarPaint", "Glass", "Trim", "Chrome", "Headlight", "Taillight", "Tyre", "Rim"};
+        const char* slots[] = {"CarPaint",  "Glass",     "Trim", "Chrome",
+                               "Headlight", "Taillight", "Tyre", "Rim"};
         for (size_t i = 0; i < 8; ++i) EXPECT_EQ(m->subMeshes[i].defaultMaterial, slots[i]) << style;
         EXPECT_GT(m->subMeshes[0].indexCount, 0u) << style << " has paint";
         EXPECT_GT(m->subMeshes[4].indexCount, 0u) << style << " has headlights";
@@ -241,7 +244,9 @@ TEST(MeshGeneratorTest, TexturesTileSeamlessly) {
         std::string error;
         auto img = generateTexture(name, error);
         ASSERT_TRUE(img) << error;
-        auto px = [&](int x, int y, int ch) { return img->rgba[(static_cast<size_t>(y) * img->width + x) * 4 + ch]; };
+        auto px = [&](int x, int y, int ch) {
+            return img->rgba[(static_cast<size_t>(y) * img->width + x) * 4 + ch];
+        };
         double edgeDiff = 0, innerDiff = 0;
         for (int y = 0; y < img->height; ++y)
             for (int ch = 0; ch < 3; ++ch) {

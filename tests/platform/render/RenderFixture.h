@@ -17,11 +17,11 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 
-#define RW_REQUIRE_GL()                                                                          \
-    do {                                                                                         \
-        std::string rwGlReason;                                                                  \
-        if (!rw::RenderSystem::glAvailable(&rwGlReason))                                         \
-            GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << rwGlReason;            \
+#define RW_REQUIRE_GL()                                                               \
+    do {                                                                              \
+        std::string rwGlReason;                                                       \
+        if (!rw::RenderSystem::glAvailable(&rwGlReason))                              \
+            GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << rwGlReason; \
     } while (0)
 
 namespace rw::test {
@@ -94,7 +94,9 @@ protected:
         if (n) s = {s.r / n, s.g / n, s.b / n};
         return s;
     }
-    Rgb centre(int half = 6) const { return mean(width / 2 - half, height / 2 - half, width / 2 + half, height / 2 + half); }
+    Rgb centre(int half = 6) const {
+        return mean(width / 2 - half, height / 2 - half, width / 2 + half, height / 2 + half);
+    }
     Rgb topBand() const { return mean(0, height - height / 8, width, height); }
 
     Engine engine;

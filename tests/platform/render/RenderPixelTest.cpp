@@ -18,8 +18,12 @@ using namespace rw::test;
 
 namespace {
 
-float luma(const Rgb& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
-float diff(const Rgb& a, const Rgb& b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+float luma(const Rgb& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+float diff(const Rgb& a, const Rgb& b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
 
 class RenderPixelTest : public RenderFixture {};
 
@@ -40,7 +44,8 @@ TEST_F(RenderPixelTest, TheSkyAtTheTopOfTheFrameFollowsTheSkyMaterial) {
         {"Sky_Sunny2", [](const Rgb& c) { return c.b > c.r + 0.2f; }, "a deep blue"},
         {"Sky_Night", [](const Rgb& c) { return luma(c) < 0.1f; }, "nearly black"},
         {"Sky_Rainy", [](const Rgb& c) { return std::fabs(c.r - c.b) < 0.12f && luma(c) < 0.6f; }, "a grey"},
-        {"Sky_Overcast", [](const Rgb& c) { return std::fabs(c.r - c.b) < 0.12f && luma(c) > 0.45f; }, "a pale grey"},
+        {"Sky_Overcast", [](const Rgb& c) { return std::fabs(c.r - c.b) < 0.12f && luma(c) > 0.45f; },
+         "a pale grey"},
         {"Sky_Dusk", [](const Rgb& c) { return c.b > c.g && luma(c) < 0.45f; }, "a dark violet-blue"},
         {"Sky_Dawn", [](const Rgb& c) { return c.b > c.r && luma(c) > 0.35f; }, "a light blue"},
         {"Sky_Desert", [](const Rgb& c) { return c.b > c.r && c.r > 0.35f; }, "a hazy blue"},
@@ -50,8 +55,8 @@ TEST_F(RenderPixelTest, TheSkyAtTheTopOfTheFrameFollowsTheSkyMaterial) {
         ASSERT_TRUE(settings.skybox) << c.sky;
         draw();
         Rgb top = topBand();
-        EXPECT_TRUE(c.looks(top)) << c.sky << " should show " << c.expect << " at the top, got " << top.r << " "
-                                  << top.g << " " << top.b;
+        EXPECT_TRUE(c.looks(top)) << c.sky << " should show " << c.expect << " at the top, got " << top.r
+                                  << " " << top.g << " " << top.b;
     }
 }
 
@@ -60,7 +65,7 @@ TEST_F(RenderPixelTest, EverySkyGivesADistinctFrame) {
     openWindow();
     addCamera("Main Camera", {0, 1, 0}, {-10, 0, 0});
     RenderSettings& settings = RenderSettings::current(engine);
-    const char* skies[] = {"Sky_Sunny", "Sky_Sunny2", "Sky_Rainy", "Sky_Night",
+    const char* skies[] = {"Sky_Sunny", "Sky_Sunny2", "Sky_Rainy",    "Sky_Night",
                            "Sky_Dusk",  "Sky_Dawn",   "Sky_Overcast", "Sky_Desert"};
     std::vector<Rgb> looks;
     for (const char* s : skies) {
@@ -260,7 +265,8 @@ TEST_F(RenderPixelTest, RepeatedMeshesShareOneInstancedDrawCall) {
     Camera* cam = addCamera("Main Camera", {0, 10, -30}, {15, 0, 0});
     cam->clearFlags = CameraClear::SolidColor;
     auto mat = makeBuiltInMaterial("Default");
-    for (int i = 0; i < 50; ++i) addMesh("Box" + std::to_string(i), "box", mat, {(i % 10 - 5) * 2.0f, 0, (i / 10) * 2.0f});
+    for (int i = 0; i < 50; ++i)
+        addMesh("Box" + std::to_string(i), "box", mat, {(i % 10 - 5) * 2.0f, 0, (i / 10) * 2.0f});
     draw();
     EXPECT_EQ(render().stats().instancesDrawn, 50);
     EXPECT_EQ(render().stats().drawCalls, 1);
@@ -334,8 +340,8 @@ TEST_F(RenderPixelTest, AScreenshotIsAPngOfTheWindowSize) {
     EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin()));
     EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
     auto be32 = [&](size_t at) {
-        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
-               uint32_t(bytes[at + 3]);
+        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
+               (uint32_t(bytes[at + 2]) << 8) | uint32_t(bytes[at + 3]);
     };
     EXPECT_EQ(be32(16), static_cast<uint32_t>(kWidth));
     EXPECT_EQ(be32(20), static_cast<uint32_t>(kHeight));

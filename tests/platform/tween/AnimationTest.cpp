@@ -84,9 +84,11 @@ TEST_F(AnimationTest, WrapModesOnceLoopAndPingPong) {
         float x;
     };
     const Case cases[] = {
-        {AnimationWrap::Once, 0.5, 5},     {AnimationWrap::Once, 1.5, 10},   {AnimationWrap::Loop, 0.5, 5},
-        {AnimationWrap::Loop, 1.2, 2},     {AnimationWrap::Loop, 3.7, 7},    {AnimationWrap::PingPong, 0.5, 5},
-        {AnimationWrap::PingPong, 1.2, 8}, {AnimationWrap::PingPong, 2.4, 4}, {AnimationWrap::PingPong, 3.0, 10},
+        {AnimationWrap::Once, 0.5, 5},      {AnimationWrap::Once, 1.5, 10},
+        {AnimationWrap::Loop, 0.5, 5},      {AnimationWrap::Loop, 1.2, 2},
+        {AnimationWrap::Loop, 3.7, 7},      {AnimationWrap::PingPong, 0.5, 5},
+        {AnimationWrap::PingPong, 1.2, 8},  {AnimationWrap::PingPong, 2.4, 4},
+        {AnimationWrap::PingPong, 3.0, 10},
     };
     for (const Case& c : cases) {
         Engine eng;
@@ -95,7 +97,8 @@ TEST_F(AnimationTest, WrapModesOnceLoopAndPingPong) {
         a->clips.push_back(slide(c.wrap, AnimationInterpolation::Linear, {{0, {0, 0, 0}}, {1, {10, 0, 0}}}));
         a->setEnabled(true);
         eng.runFor(c.at, kDt);
-        EXPECT_NEAR(a->transform().localPosition().x, c.x, 1e-3) << "wrap " << static_cast<int>(c.wrap) << " at " << c.at;
+        EXPECT_NEAR(a->transform().localPosition().x, c.x, 1e-3)
+            << "wrap " << static_cast<int>(c.wrap) << " at " << c.at;
         EXPECT_EQ(a->isPlaying(), c.wrap != AnimationWrap::Once || c.at < 1.0);
     }
 }
@@ -115,10 +118,12 @@ TEST_F(AnimationTest, SmoothInterpolationPassesThroughTheKeysWithoutAKink) {
         return (AnimationClip::sample(three, t1, i) - AnimationClip::sample(three, t0, i)) / (t1 - t0);
     };
     const float h = 1e-3f;
-    Vector3 before = slope(1 - h, 1, AnimationInterpolation::Smooth), after = slope(1, 1 + h, AnimationInterpolation::Smooth);
+    Vector3 before = slope(1 - h, 1, AnimationInterpolation::Smooth),
+            after = slope(1, 1 + h, AnimationInterpolation::Smooth);
     expectNear(before, after, 0.02f);
     expectNear(before, {0, 2, 0}, 0.02f);  // (k2 - k0) / (t2 - t0)
-    Vector3 linBefore = slope(1 - h, 1, AnimationInterpolation::Linear), linAfter = slope(1, 1 + h, AnimationInterpolation::Linear);
+    Vector3 linBefore = slope(1 - h, 1, AnimationInterpolation::Linear),
+            linAfter = slope(1, 1 + h, AnimationInterpolation::Linear);
     EXPECT_GT((linBefore - linAfter).magnitude(), 1.0f);
     // Outside the keys: the first and the last.
     expectNear(AnimationClip::sample(three, -1, AnimationInterpolation::Smooth), {0, 0, 0}, 0);
@@ -126,7 +131,8 @@ TEST_F(AnimationTest, SmoothInterpolationPassesThroughTheKeysWithoutAKink) {
 }
 
 TEST_F(AnimationTest, DisablingStopsWhereItIsAndEnablingAgainStartsOver) {
-    auto* a = make(slide(AnimationWrap::Loop, AnimationInterpolation::Linear, {{0, {0, 0, 0}}, {2, {10, 0, 0}}}));
+    auto* a =
+        make(slide(AnimationWrap::Loop, AnimationInterpolation::Linear, {{0, {0, 0, 0}}, {2, {10, 0, 0}}}));
     a->setEnabled(true);
     run(1.0);
     EXPECT_NEAR(a->transform().localPosition().x, 5, 1e-3);
@@ -142,7 +148,9 @@ TEST_F(AnimationTest, DisablingStopsWhereItIsAndEnablingAgainStartsOver) {
     a->gameObject().setActive(false);
     EXPECT_FALSE(a->isPlaying());
     // Rotations are numbers: 0 → 360 is a whole turn.
-    auto* spin = make({"Spin", AnimationWrap::Once, AnimationInterpolation::Linear,
+    auto* spin = make({"Spin",
+                       AnimationWrap::Once,
+                       AnimationInterpolation::Linear,
                        {{"", {}, {{0, {0, 0, 0}}, {1, {0, 360, 0}}}, {}}}});
     spin->setEnabled(true);
     run(0.3);
@@ -152,7 +160,9 @@ TEST_F(AnimationTest, DisablingStopsWhereItIsAndEnablingAgainStartsOver) {
 }
 
 TEST_F(AnimationTest, RootMotionWalksAlongTheOwnForwardAxisWhileTheClipPlays) {
-    AnimationClip walk{"Walk", AnimationWrap::Loop, AnimationInterpolation::Smooth,
+    AnimationClip walk{"Walk",
+                       AnimationWrap::Loop,
+                       AnimationInterpolation::Smooth,
                        {{"", {{0, {0, 0, 0}}, {1, {0, 9, 0}}}, {}, {}},  // ignored under root motion
                         {"Legs", {}, {{0, {-20, 0, 0}}, {0.5f, {20, 0, 0}}, {1, {-20, 0, 0}}}, {}}}};
     GameObject* character = e.createObject("Character");
@@ -178,7 +188,8 @@ TEST_F(AnimationTest, RootMotionWalksAlongTheOwnForwardAxisWhileTheClipPlays) {
     GameObject* once = e.createObject("Once");
     auto* b = once->addComponent<Animation>();
     b->setEnabled(false);
-    b->clips.push_back(slide(AnimationWrap::Once, AnimationInterpolation::Linear, {{0, {0, 0, 0}}, {1, {0, 0, 0}}}));
+    b->clips.push_back(
+        slide(AnimationWrap::Once, AnimationInterpolation::Linear, {{0, {0, 0, 0}}, {1, {0, 0, 0}}}));
     b->rootMotion = true;
     b->rootMotionSpeed = 2;
     b->setEnabled(true);
@@ -193,7 +204,8 @@ TEST_F(AnimationTest, BadClipDataIsRefusedWithWhereAndWhy) {
     };
     const Case cases[] = {
         {R"({"name": "A", "wrap": "bounce"})", "wrap: unknown value \"bounce\""},
-        {R"({"name": "A", "tracks": [{"position": [[1, 0, 0, 0], [0, 1, 1, 1]]}]})", "key 1 comes before key 0"},
+        {R"({"name": "A", "tracks": [{"position": [[1, 0, 0, 0], [0, 1, 1, 1]]}]})",
+         "key 1 comes before key 0"},
         {R"({"name": "A", "tracks": [{"position": [[0, 1, 2]]}]})", "[time, x, y, z]"},
         {R"({"name": "A", "speed": 2})", "unknown member \"speed\""},
     };
@@ -201,8 +213,10 @@ TEST_F(AnimationTest, BadClipDataIsRefusedWithWhereAndWhy) {
         Engine eng;  // a fresh engine per refused scene
         DataValue scene;
         std::string err;
-        std::string text = std::string(R"({"objects": [{"name": "Obstacle", "components": [{"type": "Animation", "clips": [)") +
-                           c.clip + "]}]}]}";
+        std::string text =
+            std::string(
+                R"({"objects": [{"name": "Obstacle", "components": [{"type": "Animation", "clips": [)") +
+            c.clip + "]}]}]}";
         ASSERT_TRUE(DataValue::parseJson(text, scene, err)) << err;
         EXPECT_FALSE(eng.scenes().loadSceneFromData("Bad", scene, &err)) << c.clip;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
@@ -211,8 +225,11 @@ TEST_F(AnimationTest, BadClipDataIsRefusedWithWhereAndWhy) {
 
     // A track naming a child that is not there is reported when the clip starts; the rest plays.
     LogCapture log;
-    auto* a = make({"Open", AnimationWrap::Once, AnimationInterpolation::Linear,
-                    {{"Missing", {{0, {}}, {1, {1, 1, 1}}}, {}, {}}, {"", {{0, {0, 0, 0}}, {1, {0, 0, 5}}}, {}, {}}}});
+    auto* a = make(
+        {"Open",
+         AnimationWrap::Once,
+         AnimationInterpolation::Linear,
+         {{"Missing", {{0, {}}, {1, {1, 1, 1}}}, {}, {}}, {"", {{0, {0, 0, 0}}, {1, {0, 0, 5}}}, {}, {}}}});
     a->setEnabled(true);
     EXPECT_TRUE(log.contains("'Missing', which is not below this object"));
     run(1.0);
@@ -223,7 +240,9 @@ TEST_F(AnimationTest, BadClipDataIsRefusedWithWhereAndWhy) {
 }
 
 TEST_F(AnimationTest, ClipsWriteBackToTheDataTheyWereReadFrom) {
-    AnimationClip c{"Swing", AnimationWrap::PingPong, AnimationInterpolation::Smooth,
+    AnimationClip c{"Swing",
+                    AnimationWrap::PingPong,
+                    AnimationInterpolation::Smooth,
                     {{"Arm", {}, {{0, {0, 0, -30}}, {1.5f, {0, 0, 30}}}, {{0, {1, 1, 1}}}}}};
     DataValue data = FieldTraits<AnimationClip>::write(c);
     struct NoObjects : FieldContext {

@@ -36,8 +36,9 @@ struct Reference {
         at(0, prev);
         for (int s = 1; s <= steps; ++s) {
             at(t * s / steps, cur);
-            sum += std::sqrt((cur[0] - prev[0]) * (cur[0] - prev[0]) + (cur[1] - prev[1]) * (cur[1] - prev[1]) +
-                             (cur[2] - prev[2]) * (cur[2] - prev[2]));
+            sum +=
+                std::sqrt((cur[0] - prev[0]) * (cur[0] - prev[0]) + (cur[1] - prev[1]) * (cur[1] - prev[1]) +
+                          (cur[2] - prev[2]) * (cur[2] - prev[2]));
             std::copy(cur, cur + 3, prev);
         }
         return sum;
@@ -67,7 +68,8 @@ TEST_F(CurvePathTest, PointAtParameterFollowsTheSegmentsAndClampsAtBothEnds) {
         {2.5f, p[6]},   // and past the end: the end point
         {100.0f, p[6]},
     };
-    for (auto [t, expected] : table) expectNear(path->pointAt(t), expected, 1e-5f, "t = " + std::to_string(t));
+    for (auto [t, expected] : table)
+        expectNear(path->pointAt(t), expected, 1e-5f, "t = " + std::to_string(t));
 
     // The points are in the object's local space.
     obj->transform().setPosition({10, 0, 0});
@@ -92,9 +94,8 @@ TEST_F(CurvePathTest, DistanceAlongAStraightKilometreWithUnevenHandlesIsWithinOn
 }
 
 TEST_F(CurvePathTest, DistanceAlongACurvedKilometreMatchesAFineReference) {
-    path->controlPoints = {{0, 0, 0},      {150, 0, 100},   {250, 20, -100}, {400, 10, 0},
-                           {550, 0, 100},  {600, 30, 300},  {800, 0, 300},   {1000, -30, 300},
-                           {1000, 0, 500}, {900, 0, 600}};
+    path->controlPoints = {{0, 0, 0},      {150, 0, 100}, {250, 20, -100},  {400, 10, 0},   {550, 0, 100},
+                           {600, 30, 300}, {800, 0, 300}, {1000, -30, 300}, {1000, 0, 500}, {900, 0, 600}};
     Reference ref{path->controlPoints};
     double total = ref.lengthTo(3.0);
     ASSERT_GT(total, 1000.0);
@@ -106,7 +107,8 @@ TEST_F(CurvePathTest, DistanceAlongACurvedKilometreMatchesAFineReference) {
         EXPECT_NEAR(ref.lengthTo(t, 50000), d, 0.01) << "at distance " << d;
         double q[3];
         ref.at(t, q);
-        expectNear(path->pointAtDistance(static_cast<float>(d)), {float(q[0]), float(q[1]), float(q[2])}, 0.01f);
+        expectNear(path->pointAtDistance(static_cast<float>(d)), {float(q[0]), float(q[1]), float(q[2])},
+                   0.01f);
     }
     expectNear(path->pointAtDistance(static_cast<float>(total) + 50), path->controlPoints.back(), 1e-4f);
     expectNear(path->pointAtDistance(0), path->controlPoints.front(), 1e-6f);

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kEaseCount = static_cast<int>(Ease::Punch) + 1;
 
-Ease easeAt(int i) { return static_cast<Ease>(i); }
+Ease easeAt(int i) {
+    return static_cast<Ease>(i);
+}
 
 struct Family {
     Ease in, out, inOut;
@@ -47,11 +49,11 @@ TEST(EaseTest, EveryEaseStartsAndEndsExactlyAndHasNoJumps) {
 }
 
 TEST(EaseTest, PlainCurvesRiseSteadilyAndOvershootingCurvesLeaveTheRange) {
-    const Ease steady[] = {Ease::Linear,   Ease::InQuad,    Ease::OutQuad,  Ease::InOutQuad,  Ease::InCubic,
-                           Ease::OutCubic, Ease::InOutCubic, Ease::InQuart, Ease::OutQuart,   Ease::InOutQuart,
-                           Ease::InQuint,  Ease::OutQuint,  Ease::InOutQuint, Ease::InSine,   Ease::OutSine,
-                           Ease::InOutSine, Ease::InExpo,   Ease::OutExpo,  Ease::InOutExpo,  Ease::InCirc,
-                           Ease::OutCirc,  Ease::InOutCirc};
+    const Ease steady[] = {
+        Ease::Linear,     Ease::InQuad,  Ease::OutQuad,  Ease::InOutQuad,  Ease::InCubic, Ease::OutCubic,
+        Ease::InOutCubic, Ease::InQuart, Ease::OutQuart, Ease::InOutQuart, Ease::InQuint, Ease::OutQuint,
+        Ease::InOutQuint, Ease::InSine,  Ease::OutSine,  Ease::InOutSine,  Ease::InExpo,  Ease::OutExpo,
+        Ease::InOutExpo,  Ease::InCirc,  Ease::OutCirc,  Ease::InOutCirc};
     for (Ease e : steady) {
         float prev = 0.0f;
         for (int k = 1; k <= 1000; ++k) {
@@ -66,10 +68,10 @@ TEST(EaseTest, PlainCurvesRiseSteadilyAndOvershootingCurvesLeaveTheRange) {
         bool above, below;  // goes above 1 / below 0 somewhere
     };
     const Range ranges[] = {
-        {Ease::InBack, false, true},      {Ease::OutBack, true, false},      {Ease::InOutBack, true, true},
-        {Ease::InElastic, false, true},   {Ease::OutElastic, true, false},   {Ease::InOutElastic, true, true},
-        {Ease::Spring, true, false},      {Ease::Punch, true, false},        {Ease::InBounce, false, false},
-        {Ease::OutBounce, false, false},  {Ease::InOutBounce, false, false},
+        {Ease::InBack, false, true},     {Ease::OutBack, true, false},      {Ease::InOutBack, true, true},
+        {Ease::InElastic, false, true},  {Ease::OutElastic, true, false},   {Ease::InOutElastic, true, true},
+        {Ease::Spring, true, false},     {Ease::Punch, true, false},        {Ease::InBounce, false, false},
+        {Ease::OutBounce, false, false}, {Ease::InOutBounce, false, false},
     };
     for (const Range& r : ranges) {
         float hi = 0, lo = 1;
@@ -87,8 +89,10 @@ TEST(EaseTest, OutIsInTurnedAboutTheCentreAndInOutIsSymmetric) {
     for (const Family& f : kMirrored) {
         for (int k = 0; k <= 100; ++k) {
             float u = k / 100.0f;
-            EXPECT_NEAR(evaluateEase(f.out, u), 1.0f - evaluateEase(f.in, 1.0f - u), 1e-5f) << easeName(f.out) << " at " << u;
-            EXPECT_NEAR(evaluateEase(f.inOut, u), 1.0f - evaluateEase(f.inOut, 1.0f - u), 1e-5f) << easeName(f.inOut) << " at " << u;
+            EXPECT_NEAR(evaluateEase(f.out, u), 1.0f - evaluateEase(f.in, 1.0f - u), 1e-5f)
+                << easeName(f.out) << " at " << u;
+            EXPECT_NEAR(evaluateEase(f.inOut, u), 1.0f - evaluateEase(f.inOut, 1.0f - u), 1e-5f)
+                << easeName(f.inOut) << " at " << u;
         }
         EXPECT_NEAR(evaluateEase(f.inOut, 0.5f), 0.5f, 1e-5f) << easeName(f.inOut);
     }
@@ -117,7 +121,8 @@ TEST(EaseTest, KnownValuesOfTheClosedForms) {
         {Ease::OutElastic, 0.15f, 1.0f + std::pow(2.0f, -1.5f)},  // the first crest
         {Ease::Punch, 0.1f, 1.0f},
     };
-    for (const Point& p : points) EXPECT_NEAR(evaluateEase(p.e, p.u), p.v, 1e-5f) << easeName(p.e) << " at " << p.u;
+    for (const Point& p : points)
+        EXPECT_NEAR(evaluateEase(p.e, p.u), p.v, 1e-5f) << easeName(p.e) << " at " << p.u;
 }
 
 TEST(EaseTest, TheSpringSettlesAndThePunchShakeRingsDownToZero) {
@@ -153,9 +158,10 @@ TEST(EaseTest, EasesAndLoopTypesAreReadFromDataByName) {
     struct NoObjects : FieldContext {
         void resolveObject(const std::string&, std::function<std::string(GameObject*)>) override {}
     } ctx;
-    const std::pair<const char*, Ease> names[] = {{"easeOutBack", Ease::OutBack}, {"linear", Ease::Linear},
-                                                  {"spring", Ease::Spring}, {"punch", Ease::Punch},
-                                                  {"easeInOutSine", Ease::InOutSine}, {"easeOutBounce", Ease::OutBounce}};
+    const std::pair<const char*, Ease> names[] = {
+        {"easeOutBack", Ease::OutBack},     {"linear", Ease::Linear},
+        {"spring", Ease::Spring},           {"punch", Ease::Punch},
+        {"easeInOutSine", Ease::InOutSine}, {"easeOutBounce", Ease::OutBounce}};
     for (auto [name, ease] : names) {
         EXPECT_EQ(FieldTraits<Ease>::read(DataValue(name), h.ease, ctx), "") << name;
         EXPECT_EQ(h.ease, ease) << name;

@@ -93,7 +93,10 @@ RW_COMPONENT(TwRecorder) {
 }
 RW_COMPONENT(TwChain) {
     r.op("Fill0", &TwChain::Fill0).op("Fill1", &TwChain::Fill1).op("Fill2", &TwChain::Fill2);
-    r.op("Link0", &TwChain::Link0).op("Link1", &TwChain::Link1).op("Link2", &TwChain::Link2).op("Link3", &TwChain::Link3);
+    r.op("Link0", &TwChain::Link0)
+        .op("Link1", &TwChain::Link1)
+        .op("Link2", &TwChain::Link2)
+        .op("Link3", &TwChain::Link3);
 }
 RW_COMPONENT(TwZMover) {}
 RW_COMPONENT(TwAnchor) {}
@@ -137,12 +140,19 @@ TEST_F(TweenTest, EveryValueTypeReachesItsStepAsTheOperationTakesIt) {
     // The coin count-up: an int operation receives the value rounded.
     // (A delay of 0.1 s makes the first step land on the start value.)
     Tween::valueTo(obj, 0.0f, 425.0f, {.time = 0.5f, .delay = 0.1f, .onUpdate = "Count"});
-    Tween::valueTo(obj, Vector2{0, 100}, Vector2{-2000, 121}, {.time = 0.5f, .delay = 0.1f, .onUpdate = "Vec2"});
-    Tween::valueTo(obj, Vector3{1, 2, 3}, Vector3{4, 5, 6}, {.time = 0.5f, .delay = 0.1f, .onUpdate = "Vec3"});
-    Tween::valueTo(obj, Color{0, 0, 0, 0}, Color{1, 0.5f, 0.25f, 0.75f}, {.time = 0.5f, .delay = 0.1f, .onUpdate = "Tint"});
-    Tween::valueTo(obj, 0.0f, 1.0f, {.time = 0.5f, .delay = 0.1f, .onUpdate = "Bare", .onComplete = "DoneWith", .onCompleteArg = obj});
+    Tween::valueTo(obj, Vector2{0, 100}, Vector2{-2000, 121},
+                   {.time = 0.5f, .delay = 0.1f, .onUpdate = "Vec2"});
+    Tween::valueTo(obj, Vector3{1, 2, 3}, Vector3{4, 5, 6},
+                   {.time = 0.5f, .delay = 0.1f, .onUpdate = "Vec3"});
+    Tween::valueTo(obj, Color{0, 0, 0, 0}, Color{1, 0.5f, 0.25f, 0.75f},
+                   {.time = 0.5f, .delay = 0.1f, .onUpdate = "Tint"});
+    Tween::valueTo(
+        obj, 0.0f, 1.0f,
+        {.time = 0.5f, .delay = 0.1f, .onUpdate = "Bare", .onComplete = "DoneWith", .onCompleteArg = obj});
     std::vector<TweenValue> fromFn;
-    Tween::valueTo(obj, 10.0f, 20.0f, {.time = 0.5f, .delay = 0.1f, .onUpdateFn = [&](const TweenValue& v) { fromFn.push_back(v); }});
+    Tween::valueTo(obj, 10.0f, 20.0f, {.time = 0.5f, .delay = 0.1f, .onUpdateFn = [&](const TweenValue& v) {
+                                           fromFn.push_back(v);
+                                       }});
     run(1.0);
 
     ASSERT_FALSE(rec->counts.empty());
@@ -179,7 +189,8 @@ TEST_F(TweenTest, AStepWithoutAMatchingOperationIsReportedOnceAndTheTweenStillRu
 
 TEST_F(TweenTest, ScaleFromXAndYLeavesZAloneShowsAtOnceAndEndsAtTheSceneScale) {
     obj->transform().setLocalScale({2, 3, 4});
-    Tween::scaleFrom(obj, {.x = 0, .y = 0}, {.time = 1.0f, .delay = 0.24f, .ease = Ease::OutBack, .space = Space::Self});
+    Tween::scaleFrom(obj, {.x = 0, .y = 0},
+                     {.time = 1.0f, .delay = 0.24f, .ease = Ease::OutBack, .space = Space::Self});
     // Before any frame runs (so before the delay has elapsed) the element is already at zero size.
     EXPECT_EQ(obj->transform().localScale(), (Vector3{0, 0, 4}));
     run(0.2);
@@ -201,7 +212,8 @@ TEST_F(TweenTest, ScaleFromXAndYLeavesZAloneShowsAtOnceAndEndsAtTheSceneScale) {
 
 TEST_F(TweenTest, PingPongScaleToAlternatesEveryLegAndNeverCompletes) {
     // The tutorial's pulsing control button: x and y to 1.25, 0.5 s a leg, for ever.
-    Tween::scaleTo(obj, {.x = 1.25f, .y = 1.25f}, {.time = 0.5f, .loop = LoopType::PingPong, .onComplete = "Done"});
+    Tween::scaleTo(obj, {.x = 1.25f, .y = 1.25f},
+                   {.time = 0.5f, .loop = LoopType::PingPong, .onComplete = "Done"});
     struct Expect {
         double at;
         float xy;
@@ -225,13 +237,15 @@ TEST_F(TweenTest, PingPongMoveAddShuttlesAlongXAndLeavesTheOtherAxesToOthers) {
     obj->transform().setLocalPosition({100, 5, 0});
     obj->addComponent<TwZMover>();
     Tween::moveAdd(obj, {.x = 200}, {.time = 2.0f, .loop = LoopType::PingPong, .space = Space::Self});
-    const std::pair<double, float> table[] = {{1.0, 200}, {2.0, 300}, {2.5, 250}, {3.0, 200}, {4.0, 100}, {6.0, 300}};
+    const std::pair<double, float> table[] = {{1.0, 200}, {2.0, 300}, {2.5, 250},
+                                              {3.0, 200}, {4.0, 100}, {6.0, 300}};
     for (auto [at, x] : table) {
         run(at - now());
         Vector3 p = obj->transform().localPosition();
         EXPECT_NEAR(p.x, x, 1e-3) << "at " << at;
         EXPECT_EQ(p.y, 5.0f);
-        EXPECT_NEAR(p.z, static_cast<float>(std::round(at / kDt)), 1e-3) << "the other mover's z was overwritten";
+        EXPECT_NEAR(p.z, static_cast<float>(std::round(at / kDt)), 1e-3)
+            << "the other mover's z was overwritten";
     }
 }
 
@@ -251,22 +265,21 @@ TEST_F(TweenTest, LoopStartsOverFromTheStartValue) {
 TEST_F(TweenTest, EasesOfTheScreensOvershootOrSettleAndEndExactly) {
     struct Case {
         Ease ease;
-        float minPeak;   // the highest value must reach at least this
-        float maxPeak;   // and stay below this
+        float minPeak;  // the highest value must reach at least this
+        float maxPeak;  // and stay below this
     };
     const Case cases[] = {
-        {Ease::OutBack, 1.05f, 1.15f},
-        {Ease::OutElastic, 1.05f, 1.5f},
-        {Ease::OutBounce, 0.99f, 1.0f},
-        {Ease::Spring, 1.05f, 1.3f},
-        {Ease::InOutSine, 0.99f, 1.0f},
-        {Ease::Linear, 0.99f, 1.0f},
+        {Ease::OutBack, 1.05f, 1.15f}, {Ease::OutElastic, 1.05f, 1.5f}, {Ease::OutBounce, 0.99f, 1.0f},
+        {Ease::Spring, 1.05f, 1.3f},   {Ease::InOutSine, 0.99f, 1.0f},  {Ease::Linear, 0.99f, 1.0f},
     };
     for (const Case& c : cases) {
         Engine eng;
         GameObject* o = eng.createObject("E");
         std::vector<float> v;
-        Tween::valueTo(o, 0.0f, 1.0f, {.time = 1.0f, .delay = 0.1f, .ease = c.ease, .onUpdateFn = [&](const TweenValue& x) { v.push_back(x.asFloat()); }});
+        Tween::valueTo(o, 0.0f, 1.0f,
+                       {.time = 1.0f, .delay = 0.1f, .ease = c.ease, .onUpdateFn = [&](const TweenValue& x) {
+                            v.push_back(x.asFloat());
+                        }});
         eng.runFor(1.5, kDt);
         ASSERT_EQ(v.size(), 51u) << easeName(c.ease);
         float peak = *std::max_element(v.begin(), v.end());
@@ -390,11 +403,16 @@ TEST_F(TweenTest, ADestroyedObjectsTweensVanishWithoutCallingTheirSteps) {
     // A tween on `doomed` whose steps go to the recorder on `obj`.
     GameObject* doomed = e.createObject("Doomed");
     Tween::valueTo(doomed, 0.0f, 1.0f,
-                   {.time = 1.0f, .onUpdate = "Value", .onUpdateTarget = obj, .onComplete = "Done", .onCompleteTarget = obj});
+                   {.time = 1.0f,
+                    .onUpdate = "Value",
+                    .onUpdateTarget = obj,
+                    .onComplete = "Done",
+                    .onCompleteTarget = obj});
     // A tween on `obj` whose completion step lives on an object destroyed before it completes.
     GameObject* gone = e.createObject("Gone");
     gone->addComponent<TwRecorder>();
-    TweenHandle h = Tween::valueTo(obj, 0.0f, 1.0f, {.time = 1.0f, .onComplete = "Done", .onCompleteTarget = gone});
+    TweenHandle h =
+        Tween::valueTo(obj, 0.0f, 1.0f, {.time = 1.0f, .onComplete = "Done", .onCompleteTarget = gone});
     run(0.5);
     size_t seen = rec->values.size();
     EXPECT_EQ(seen, 25u);
@@ -416,9 +434,10 @@ TEST_F(TweenTest, AStepMayDestroyItsOwnObjectWithoutFurtherSteps) {
     int after = 0;
     Tween::valueTo(obj, 0.0f, 1.0f,
                    {.time = 1.0f,
-                    .onUpdateFn = [&](const TweenValue& v) {
-                        if (v.asFloat() > 0.5f) e.destroyImmediate(obj);
-                    },
+                    .onUpdateFn =
+                        [&](const TweenValue& v) {
+                            if (v.asFloat() > 0.5f) e.destroyImmediate(obj);
+                        },
                     .onCompleteFn = [&] { ++after; }});
     run(2.0);
     EXPECT_EQ(after, 0);
@@ -502,7 +521,9 @@ TEST_F(TweenTest, LocalAndWorldMovesUseTheirOwnSpace) {
 TEST_F(TweenTest, RotateToSwingsAPendulumTheShortWayAndKeepsTheOtherAngles) {
     // A pendulum about local z centred on the scene angle, with the object turned 90° about y.
     obj->transform().setLocalEulerAngles({0, 90, -30});
-    Tween::rotateTo(obj, {.z = 30}, {.time = 1.0f, .ease = Ease::InOutSine, .loop = LoopType::PingPong, .space = Space::Self});
+    Tween::rotateTo(
+        obj, {.z = 30},
+        {.time = 1.0f, .ease = Ease::InOutSine, .loop = LoopType::PingPong, .space = Space::Self});
     auto z = [&] { return deltaAngle(0, obj->transform().localEulerAngles().z); };
     run(0.5);
     EXPECT_NEAR(z(), 0, 1e-3) << "330° to 30° goes through 0, not through 180";

@@ -17,9 +17,11 @@ namespace {
 bool covers(const UiDrawList& list, Vector2 p) {
     for (size_t i = 0; i + 2 < list.vertices.size(); i += 3) {
         const UiVertex &a = list.vertices[i], &b = list.vertices[i + 1], &c = list.vertices[i + 2];
-        auto side = [](const UiVertex& u, const UiVertex& v, Vector2 q) { return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x); };
+        auto side = [](const UiVertex& u, const UiVertex& v, Vector2 q) {
+            return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x);
+        };
         float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -56,7 +58,7 @@ TEST_F(ImageTest, RadialFillGrowsClockwiseFromTheTop) {
     // Centre (640, 360); the top-right quadrant is x > 640, y > 360.
     const std::vector<Case> cases = {
         {0.0f, 0.0f, {}, {{645, 400}, {600, 400}}},
-        {0.125f, 0.125f, {{650, 405}}, {{735, 365}, {630, 400}}},      // top centre to the top-right corner
+        {0.125f, 0.125f, {{650, 405}}, {{735, 365}, {630, 400}}},  // top centre to the top-right corner
         {0.25f, 0.25f, {{700, 400}, {735, 365}}, {{700, 320}, {600, 400}}},
         {0.5f, 0.5f, {{700, 320}, {645, 315}}, {{635, 315}, {600, 400}}},  // the whole right half
         {0.75f, 0.75f, {{600, 320}}, {{600, 400}}},
@@ -66,8 +68,10 @@ TEST_F(ImageTest, RadialFillGrowsClockwiseFromTheTop) {
         image->fillAmount = c.amount;
         draw();
         EXPECT_NEAR(list.area(), c.areaShare * 200 * 100, 1.0f) << "fill " << c.amount;
-        for (Vector2 p : c.inside) EXPECT_TRUE(covers(list, p)) << "fill " << c.amount << " at " << p.x << "," << p.y;
-        for (Vector2 p : c.outside) EXPECT_FALSE(covers(list, p)) << "fill " << c.amount << " at " << p.x << "," << p.y;
+        for (Vector2 p : c.inside)
+            EXPECT_TRUE(covers(list, p)) << "fill " << c.amount << " at " << p.x << "," << p.y;
+        for (Vector2 p : c.outside)
+            EXPECT_FALSE(covers(list, p)) << "fill " << c.amount << " at " << p.x << "," << p.y;
     }
 
     // Counter-clockwise, a quarter covers the top-left quadrant instead.

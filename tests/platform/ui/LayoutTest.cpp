@@ -46,8 +46,13 @@ TEST_F(LayoutTest, CanvasScalesByWidthHeightOrABlend) {
         float scale;
     };
     const Case cases[] = {
-        {1280, 720, 0, 1.0f},  {2560, 1440, 0, 2.0f}, {640, 720, 0, 0.5f},  {640, 720, 1, 1.0f},
-        {1920, 720, 1, 1.0f},  {1920, 720, 0, 1.5f},  {2560, 720, 0.5f, std::sqrt(2.0f)},
+        {1280, 720, 0, 1.0f},
+        {2560, 1440, 0, 2.0f},
+        {640, 720, 0, 0.5f},
+        {640, 720, 1, 1.0f},
+        {1920, 720, 1, 1.0f},
+        {1920, 720, 0, 1.5f},
+        {2560, 720, 0.5f, std::sqrt(2.0f)},
     };
     for (const Case& c : cases) {
         engine.screen().width = c.w;
@@ -63,7 +68,8 @@ TEST_F(LayoutTest, AnchoredElementsFollowTheScreenAtTwoWindowSizes) {
     // A 200 × 80 button 20 units in from the top-right corner, and a bar stretched across the bottom.
     RectTransform* corner = element("Corner", nullptr, {1, 1}, {1, 1}, {1, 1}, {200, 80}, {-20, -20});
     RectTransform* bar = element("Bar", nullptr, {0, 0}, {1, 0}, {0.5f, 0}, {-40, 60}, {0, 10});
-    RectTransform* centred = element("Centre", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0});
+    RectTransform* centred =
+        element("Centre", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0});
 
     engine.screen() = Screen{1280, 720, 1};
     expectRect(corner->screenRect(), {1060, 620, 200, 80}, "corner at the reference size");
@@ -86,7 +92,8 @@ TEST_F(LayoutTest, ChildrenAnchorInsideTheirParentAndFollowItsPivotScaleAndRotat
     engine.screen() = Screen{1280, 720, 1};
     RectTransform* panel = element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}, {0, 0});
     // Panel: lower-left corner at the screen centre (640, 360), 400 × 200.
-    RectTransform* child = element("Child", &panel->gameObject(), {1, 0}, {1, 1}, {1, 0.5f}, {50, -20}, {-10, 0});
+    RectTransform* child =
+        element("Child", &panel->gameObject(), {1, 0}, {1, 1}, {1, 0.5f}, {50, -20}, {-10, 0});
     // Anchored to the panel's right edge, stretched vertically minus 20, 50 wide, 10 in from the edge.
     expectRect(child->screenRect(), {640 + 400 - 10 - 50, 360 + 10, 50, 180}, "stretched child");
     EXPECT_NEAR(child->rect().height, 180, 1e-3);
@@ -120,7 +127,8 @@ TEST_F(LayoutTest, AnchoredPositionIsTheLocalPositionSoTransformMovesAgree) {
 TEST_F(LayoutTest, TweensMoveElementsByAnchoredPositionOrByScreenPixels) {
     engine.system<TweenSystem>();
     engine.screen() = Screen{2560, 1440, 1};  // canvas scale 2
-    RectTransform* rt = element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0});
+    RectTransform* rt =
+        element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0});
     engine.frame(1.0 / 60);  // the UI system hands the tween system its way of moving elements
 
     TweenParams local;

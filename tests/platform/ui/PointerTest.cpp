@@ -35,7 +35,9 @@ public:
     }
     void onPointerDown(const PointerEvent& e) override { events.push_back("down " + at(e)); }
     void onPointerDrag(const PointerEvent& e) override { events.push_back("drag " + at(e)); }
-    void onPointerUp(const PointerEvent& e) override { events.push_back(std::string(e.isClick ? "up " : "up(drag) ") + at(e)); }
+    void onPointerUp(const PointerEvent& e) override {
+        events.push_back(std::string(e.isClick ? "up " : "up(drag) ") + at(e));
+    }
     void onPointerClick(const PointerEvent& e) override { events.push_back("click " + at(e)); }
 };
 
@@ -162,8 +164,9 @@ TEST_F(PointerTest, APressThatMovesMoreThanTenPixelsIsNotAClick) {
         frame();
         input.injectTouch(0, TouchPhase::Ended, {240, 360});
         frame();
-        std::vector<std::string> expected = {"down 0@240,360", "drag 0@" + std::to_string(240 + static_cast<int>(c.move)) + ",360",
-                                             "drag 0@240,360"};
+        std::vector<std::string> expected = {
+            "down 0@240,360", "drag 0@" + std::to_string(240 + static_cast<int>(c.move)) + ",360",
+            "drag 0@240,360"};
         expected.push_back(c.click ? "up 0@240,360" : "up(drag) 0@240,360");
         if (c.click) expected.push_back("click 0@240,360");
         EXPECT_EQ(left->events, expected) << "moved " << c.move;
@@ -216,8 +219,8 @@ TEST_F(PointerTest, FingersAreTrackedIndependently) {
     frame();
     input.injectTouch(0, TouchPhase::Ended, {230, 360});
     frame();
-    std::vector<std::string> wantBoth = {"down 0@230,360", "down 1@250,360", "up 1@250,360",
-                                         "click 1@250,360", "up 0@230,360",  "click 0@230,360"};
+    std::vector<std::string> wantBoth = {"down 0@230,360",  "down 1@250,360", "up 1@250,360",
+                                         "click 1@250,360", "up 0@230,360",   "click 0@230,360"};
     EXPECT_EQ(left->events, wantBoth);
 }
 
@@ -251,17 +254,21 @@ TEST_F(PointerTest, BadBindingsAreLoadErrorsNamingWhatIsWrong) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({ "target": "Handler", "type": "NoSuchType", "op": "Hit" })", "unknown component type \"NoSuchType\""},
+        {R"({ "target": "Handler", "type": "NoSuchType", "op": "Hit" })",
+         "unknown component type \"NoSuchType\""},
         {R"({ "target": "Handler", "type": "UiProbe", "op": "Nope" })", "has no operation \"Nope\""},
         {R"({ "target": "Handler", "type": "UiProbe", "op": "Hit", "arg": 3 })", "takes no argument"},
-        {R"({ "target": "Handler", "type": "UiProbe", "op": "Number", "arg": "many" })", "UiProbe.Number takes"},
+        {R"({ "target": "Handler", "type": "UiProbe", "op": "Number", "arg": "many" })",
+         "UiProbe.Number takes"},
         {R"({ "target": "Missing", "type": "UiProbe", "op": "Hit" })", "no object at path 'Missing'"},
         {R"({ "target": "Canvas", "type": "UiProbe", "op": "Hit" })", "has no component UiProbe"},
         {R"({ "target": "Handler", "type": "UiProbe", "op": "Hit", "args": 1 })", "unknown key \"args\""},
     };
     for (const Case& c : cases) {
-        std::string json = std::string(R"({ "objects": [ { "name": "Handler", "components": [ { "type": "UiProbe" } ] },
-            { "name": "Canvas", "components": [ { "type": "Button", "onClick": [ )") + c.binding + " ] } ] } ] }";
+        std::string json =
+            std::string(R"({ "objects": [ { "name": "Handler", "components": [ { "type": "UiProbe" } ] },
+            { "name": "Canvas", "components": [ { "type": "Button", "onClick": [ )") +
+            c.binding + " ] } ] } ] }";
         DataValue data;
         std::string err;
         ASSERT_TRUE(DataValue::parseJson(json, data, err)) << err;
@@ -286,7 +293,8 @@ TEST_F(PointerTest, TogglesInAGroupKeepOneOnAndReportChanges) {
         auto* t = o->addComponent<Toggle>();
         t->isOn = false;
         t->group = group;
-        t->addListener([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? " on" : " off")); });
+        t->addListener(
+            [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? " on" : " off")); });
         toggles.push_back(t);
     }
     ClickBinding b;
@@ -305,8 +313,10 @@ TEST_F(PointerTest, TogglesInAGroupKeepOneOnAndReportChanges) {
     tap({740, 110});  // Gear2 at (740, 110)
     EXPECT_FALSE(toggles[0]->isOn);
     EXPECT_TRUE(toggles[2]->isOn);
-    EXPECT_EQ(changes, (std::vector<std::string>{"0 off", "2 on"})) << "the group switches the old one off first";
-    EXPECT_EQ(calls, (std::vector<std::string>{"Handler.Flag(true)"})) << "the bool operation gets the new state";
+    EXPECT_EQ(changes, (std::vector<std::string>{"0 off", "2 on"}))
+        << "the group switches the old one off first";
+    EXPECT_EQ(calls, (std::vector<std::string>{"Handler.Flag(true)"}))
+        << "the bool operation gets the new state";
 
     changes.clear();
     tap({740, 110});  // the one that is on: stays on

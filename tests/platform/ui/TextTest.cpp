@@ -31,7 +31,9 @@ protected:
         Text::layoutText(*font, cps, size, r, a, wrap, 1.0f, out);
         return out;
     }
-    float widthOf(const std::string& s, float size) { return lay(s, size, {0, 0, 1e6f, 1e6f}, TextAlignment::UpperLeft).width; }
+    float widthOf(const std::string& s, float size) {
+        return lay(s, size, {0, 0, 1e6f, 1e6f}, TextAlignment::UpperLeft).width;
+    }
 };
 
 TEST_F(TextTest, MissingFontNamesEveryPlaceItLooked) {
@@ -71,7 +73,9 @@ TEST_F(TextTest, WrapsAtSpacesAndAlignsEachLine) {
     EXPECT_EQ(noWrap.lineCount, 1);
     EXPECT_FALSE(noWrap.fits);
     EXPECT_EQ(lay("a\nb", 20, r, TextAlignment::UpperLeft).lineCount, 2);
-    EXPECT_EQ(lay("abcdefghijklmnop", 20, {0, 0, widthOf("abcd", 20) + 1, 500}, TextAlignment::UpperLeft).lineCount, 4)
+    EXPECT_EQ(
+        lay("abcdefghijklmnop", 20, {0, 0, widthOf("abcd", 20) + 1, 500}, TextAlignment::UpperLeft).lineCount,
+        4)
         << "a word longer than a line is broken";
 }
 
@@ -126,7 +130,10 @@ TEST(Utf8Test, DecodesMultiByteAndReplacesInvalidBytes) {
     std::vector<uint32_t> cps;
     decodeUtf8("a\xC3\xA9\xE2\x80\xA6\xF0\x9F\x9A\x97", cps);
     EXPECT_EQ(cps, (std::vector<uint32_t>{'a', 0xE9, 0x2026, 0x1F697}));
-    decodeUtf8("\xFF" "b\xC3", cps);
+    decodeUtf8(
+        "\xFF"
+        "b\xC3",
+        cps);
     EXPECT_EQ(cps, (std::vector<uint32_t>{0xFFFD, 'b', 0xFFFD}));
 }
 

@@ -10,10 +10,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/SceneBrowser.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SceneBrowser.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -148,7 +148,8 @@ TEST_F(UiDrawTest, F1ShowsTheDeveloperInspectorOverTheFrame) {
     draw();
     EXPECT_TRUE(ui.inspector()->visible());
     Rgb shown = mean(200, 100, 400, 300);
-    EXPECT_GT(shown.r + shown.g + shown.b, hidden.r + hidden.g + hidden.b + 0.1f) << "the inspector's window is drawn";
+    EXPECT_GT(shown.r + shown.g + shown.b, hidden.r + hidden.g + hidden.b + 0.1f)
+        << "the inspector's window is drawn";
     if (const char* dir = std::getenv("RAMPWAY_UI_SHOTS"))
         engine.system<RenderSystem>().saveScreenshot(std::string(dir) + "/ui-inspector.png");
     InputSystem::of(engine).injectKey("F1", true);
@@ -170,7 +171,8 @@ TEST_F(UiDrawTest, EverySpriteShowsInItsCell) {
         rt->anchorMin = rt->anchorMax = {0, 1};
         rt->pivot = {0, 1};
         rt->sizeDelta = {140, 140};
-        rt->setAnchoredPosition({10.0f + 160.0f * static_cast<float>(i % 8), -10.0f - 160.0f * static_cast<float>(i / 8)});
+        rt->setAnchoredPosition(
+            {10.0f + 160.0f * static_cast<float>(i % 8), -10.0f - 160.0f * static_cast<float>(i / 8)});
         auto* img = o->addComponent<Image>();
         img->sprite = names[i];
         if (names[i] == "RoundedRect") img->imageType = ImageType::Sliced;

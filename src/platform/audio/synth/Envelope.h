@@ -9,8 +9,7 @@ namespace rw::synth {
 
 class Envelope {
 public:
-    Envelope(float sampleRate, float attack, float decay, float sustain, float release)
-        : m_sustain(sustain) {
+    Envelope(float sampleRate, float attack, float decay, float sustain, float release) : m_sustain(sustain) {
         m_attackStep = attack > 0.0f ? 1.0f / (attack * sampleRate) : 1.0f;
         m_decayCoef = coefficient(decay, sampleRate);
         m_releaseCoef = coefficient(release, sampleRate);
@@ -32,7 +31,9 @@ public:
                     m_stage = Stage::Decay;
                 }
                 break;
-            case Stage::Decay: m_level = m_sustain + (m_level - m_sustain) * m_decayCoef; break;
+            case Stage::Decay:
+                m_level = m_sustain + (m_level - m_sustain) * m_decayCoef;
+                break;
             case Stage::Release:
                 m_level *= m_releaseCoef;
                 if (m_level < 1e-4f) {
@@ -40,7 +41,8 @@ public:
                     m_stage = Stage::Idle;
                 }
                 break;
-            case Stage::Idle: break;
+            case Stage::Idle:
+                break;
         }
         return m_level;
     }

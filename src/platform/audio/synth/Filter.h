@@ -34,9 +34,12 @@ public:
         m_ic1 = 2.0f * v1 - m_ic1;
         m_ic2 = 2.0f * v2 - m_ic2;
         switch (m_mode) {
-            case FilterMode::LowPass: return v2;
-            case FilterMode::BandPass: return v1;
-            case FilterMode::HighPass: return x - m_k * v1 - v2;
+            case FilterMode::LowPass:
+                return v2;
+            case FilterMode::BandPass:
+                return v1;
+            case FilterMode::HighPass:
+                return x - m_k * v1 - v2;
         }
         return v2;
     }

@@ -15,9 +15,13 @@ namespace rw::synth {
 namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
-size_t framesFor(float sampleRate, float seconds) { return static_cast<size_t>(sampleRate * seconds); }
+size_t framesFor(float sampleRate, float seconds) {
+    return static_cast<size_t>(sampleRate * seconds);
+}
 
-float cents(float c) { return std::exp2(c / 1200.0f); }
+float cents(float c) {
+    return std::exp2(c / 1200.0f);
+}
 
 // The metallic core of the hi-hats and cymbal: six square waves at inharmonic ratios.
 struct Metal {
@@ -117,14 +121,19 @@ void clap(std::vector<float>& out, const NoteParams& n) {
         float slaps = 0.0f;
         for (float start : {0.0f, 0.011f, 0.023f})
             if (t >= start) slaps += std::exp(-(t - start) * 180.0f);
-        float env = slaps * 0.6f + std::exp(-std::max(0.0f, t - 0.023f) * 18.0f) * (t >= 0.023f ? 0.5f : 0.0f);
+        float env =
+            slaps * 0.6f + std::exp(-std::max(0.0f, t - 0.023f) * 18.0f) * (t >= 0.023f ? 0.5f : 0.0f);
         out[i] = band.process(noise.next()) * env * n.velocity * 2.2f;
     }
     fadeTail(out, n.sampleRate);
 }
 
-void closedHat(std::vector<float>& out, const NoteParams& n) { hat(out, n, 0.07f, 0.09f); }
-void openHat(std::vector<float>& out, const NoteParams& n) { hat(out, n, 0.42f, 0.45f); }
+void closedHat(std::vector<float>& out, const NoteParams& n) {
+    hat(out, n, 0.07f, 0.09f);
+}
+void openHat(std::vector<float>& out, const NoteParams& n) {
+    hat(out, n, 0.42f, 0.45f);
+}
 
 void crashCymbal(std::vector<float>& out, const NoteParams& n) {
     out.assign(framesFor(n.sampleRate, 2.2f), 0.0f);
@@ -173,8 +182,10 @@ void bass(std::vector<float>& out, const NoteParams& n, const Tone& tone) {
     amp.noteOn();
     for (size_t i = 0; i < out.size(); ++i) {
         if (i == gate) amp.noteOff();
-        if ((i & 15) == 0) lp.set(tone.cutoff * 0.25f + tone.cutoff * 1.6f * n.velocity * filterEnv.next(), tone.resonance);
-        else filterEnv.next();
+        if ((i & 15) == 0)
+            lp.set(tone.cutoff * 0.25f + tone.cutoff * 1.6f * n.velocity * filterEnv.next(), tone.resonance);
+        else
+            filterEnv.next();
         float x = saw.next(Wave::Saw) * 0.7f + sub.next(Wave::Square) * 0.45f;
         out[i] = softClip(1.3f * lp.process(x)) * amp.next() * n.velocity;
         if (amp.finished()) {
@@ -225,7 +236,8 @@ void pluck(std::vector<float>& out, const NoteParams& n, const Tone& tone) {
     for (size_t i = 0; i < out.size(); ++i) {
         if (i == gate) gateEnv.noteOff();
         float fe = filterEnv.next();
-        if ((i & 15) == 0) lp.set(tone.cutoff * 0.3f + tone.cutoff * 3.0f * fe * (0.5f + 0.5f * n.velocity), tone.resonance);
+        if ((i & 15) == 0)
+            lp.set(tone.cutoff * 0.3f + tone.cutoff * 3.0f * fe * (0.5f + 0.5f * n.velocity), tone.resonance);
         float x = pulse.next(Wave::Pulse) * 0.6f + saw.next(Wave::Saw) * 0.4f;
         out[i] = lp.process(x) * body.next() * gateEnv.next() * n.velocity;
         if (gateEnv.finished()) {
@@ -282,7 +294,8 @@ void bell(std::vector<float>& out, const NoteParams& n, float ratio, float decay
         carrier -= std::floor(carrier);
         float idx = index.next() + 0.25f;
         float attack = std::min(1.0f, t / 0.002f);
-        out[i] = sinCycles(carrier + idx * (1.0f / kTwoPi) * sinCycles(modulator)) * amp.next() * attack * n.velocity;
+        out[i] = sinCycles(carrier + idx * (1.0f / kTwoPi) * sinCycles(modulator)) * amp.next() * attack *
+                 n.velocity;
     }
     fadeTail(out, n.sampleRate);
 }

@@ -15,7 +15,8 @@ inline float sinCycles(float phase) {
     static constexpr int kSize = 4096;
     static const std::array<float, kSize + 1> table = [] {
         std::array<float, kSize + 1> t{};
-        for (int i = 0; i <= kSize; ++i) t[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / kSize));
+        for (int i = 0; i <= kSize; ++i)
+            t[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / kSize));
         return t;
     }();
     // the fractional part without std::floor, which is slow on the baseline x86-64 target
@@ -50,9 +51,15 @@ public:
         float dt = m_increment;
         float out = 0.0f;
         switch (wave) {
-            case Wave::Sine: out = sinCycles(t); break;
-            case Wave::Triangle: out = t < 0.5f ? 4.0f * t - 1.0f : 3.0f - 4.0f * t; break;
-            case Wave::Saw: out = 2.0f * t - 1.0f - blep(t, dt); break;
+            case Wave::Sine:
+                out = sinCycles(t);
+                break;
+            case Wave::Triangle:
+                out = t < 0.5f ? 4.0f * t - 1.0f : 3.0f - 4.0f * t;
+                break;
+            case Wave::Saw:
+                out = 2.0f * t - 1.0f - blep(t, dt);
+                break;
             case Wave::Square:
             case Wave::Pulse: {
                 float w = wave == Wave::Square ? 0.5f : m_width;
@@ -95,6 +102,8 @@ private:
 };
 
 /// Frequency of a MIDI note number (69 = A4 = 440 Hz); fractional notes bend.
-inline float midiToHz(float note) { return 440.0f * std::exp2((note - 69.0f) / 12.0f); }
+inline float midiToHz(float note) {
+    return 440.0f * std::exp2((note - 69.0f) / 12.0f);
+}
 
 }  // namespace rw::synth

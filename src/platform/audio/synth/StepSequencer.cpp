@@ -26,11 +26,13 @@ void StepSequencer::note(int track, int step, float midi, float lengthSteps, flo
     add(track, step, std::span<const float>(&midi, 1), lengthSteps, velocity);
 }
 
-void StepSequencer::chord(int track, int step, std::span<const float> midis, float lengthSteps, float velocity) {
+void StepSequencer::chord(int track, int step, std::span<const float> midis, float lengthSteps,
+                          float velocity) {
     add(track, step, midis, lengthSteps, velocity);
 }
 
-void StepSequencer::add(int track, int step, std::span<const float> midis, float lengthSteps, float velocity) {
+void StepSequencer::add(int track, int step, std::span<const float> midis, float lengthSteps,
+                        float velocity) {
     if (track < 0 || track >= static_cast<int>(m_tracks.size()) || step < 0 || midis.empty()) return;
     size_t start = static_cast<size_t>(step) * static_cast<size_t>(m_framesPerStep);
     if (step % 2 == 1) start += static_cast<size_t>(m_swing * static_cast<float>(m_framesPerStep));
@@ -55,7 +57,10 @@ void StepSequencer::add(int track, int step, std::span<const float> midis, float
 void StepSequencer::hits(int track, int firstStep, std::string_view pattern, float velocity, float midi) {
     for (size_t i = 0; i < pattern.size(); ++i) {
         char c = pattern[i];
-        float v = c == 'x' ? velocity : c == 'X' ? std::min(1.0f, velocity * 1.3f) : c == 'o' ? velocity * 0.45f : 0.0f;
+        float v = c == 'x'   ? velocity
+                  : c == 'X' ? std::min(1.0f, velocity * 1.3f)
+                  : c == 'o' ? velocity * 0.45f
+                             : 0.0f;
         if (v > 0.0f) note(track, firstStep + static_cast<int>(i), midi, 1.0f, v);
     }
 }
@@ -74,7 +79,8 @@ const std::vector<float>& StepSequencer::rendered(const Event& e) {
     note.velocity = e.velocity;
     note.gateFrames = e.gateFrames;
     // The seed follows the note, so equal notes sound equal and the render is repeatable.
-    note.seed = static_cast<uint32_t>(std::get<0>(e.key) * 7919 + std::get<1>(e.key) * 31 + std::get<2>(e.key)) | 1u;
+    note.seed =
+        static_cast<uint32_t>(std::get<0>(e.key) * 7919 + std::get<1>(e.key) * 31 + std::get<2>(e.key)) | 1u;
     std::vector<float> samples, voice;
     for (int v = 0; v < e.voices; ++v) {
         note.frequency = e.frequencies[static_cast<size_t>(v)];
@@ -126,7 +132,8 @@ void StepSequencer::renderLoop(int steps, std::vector<float>& out) {
         // The echo first runs over the end of the loop (long enough for the repeats to die
         // away), so the echoes that ring past the end are heard at its start.
         float l = 0, r = 0;
-        double repeatsToSilence = m_echoFeedback > 0.01f ? std::log(1e-4) / std::log(static_cast<double>(m_echoFeedback)) : 1.0;
+        double repeatsToSilence =
+            m_echoFeedback > 0.01f ? std::log(1e-4) / std::log(static_cast<double>(m_echoFeedback)) : 1.0;
         size_t preroll = std::min(frames, static_cast<size_t>((repeatsToSilence + 1.0) * delayFrames));
         for (size_t f = frames - preroll; f < frames; ++f) delay.process(send[f], l, r);
         for (size_t f = 0; f < frames; ++f) {

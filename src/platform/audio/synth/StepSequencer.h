@@ -5,9 +5,9 @@
 // than its distinct notes; tails and echoes that run past the end of the loop wrap round to its
 // start, so the loop joins without a gap or a click.
 
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <array>
 #include <map>
 #include <span>
 #include <string_view>
@@ -29,14 +29,17 @@ public:
     /// Frames per step, rounded to a whole frame so the loop length is exact.
     int framesPerStep() const { return m_framesPerStep; }
     /// Frames of a loop of `steps` steps.
-    size_t framesFor(int steps) const { return static_cast<size_t>(steps) * static_cast<size_t>(m_framesPerStep); }
+    size_t framesFor(int steps) const {
+        return static_cast<size_t>(steps) * static_cast<size_t>(m_framesPerStep);
+    }
 
     /// A new track; `gain` its level, `pan` −1 (left) … 1 (right), `echoSend` its level into the echo.
     int addTrack(Voice voice, float gain, float pan = 0.0f, float echoSend = 0.0f);
     /// A note on `track` at `step`, `midi` note number, held for `lengthSteps` steps.
     void note(int track, int step, float midi, float lengthSteps = 1.0f, float velocity = 1.0f);
     /// Several notes struck together on `track` (up to six): rendered and cached as one sound.
-    void chord(int track, int step, std::span<const float> midis, float lengthSteps = 1.0f, float velocity = 1.0f);
+    void chord(int track, int step, std::span<const float> midis, float lengthSteps = 1.0f,
+               float velocity = 1.0f);
     /// Drum-machine notation from `firstStep`, one character per step: 'x' a hit, 'X' an accented
     /// hit, 'o' a ghost note, anything else a rest.
     void hits(int track, int firstStep, std::string_view pattern, float velocity = 0.8f, float midi = 60.0f);
