@@ -117,6 +117,20 @@ def traffic_car(name, pos, yaw, style, color):
                                                                            {"type": "AiDestroyer"}]}]}
 
 
+def crossing(t, length, width, turn_x, cars):
+    """A wide deck across the route (which must head along +Z here) with traffic shuttling along X between
+    the turnaround volumes "CarTrigger_1" (at +turn_x) and "CarTrigger_2" (at -turn_x). `cars` are
+    (x, z along the deck, yaw, style, colour)."""
+    deck_x, deck_z = t.x, t.z
+    t.platform(length, width)
+    y = t.y
+    objs = [{"name": f"CarTrigger_{i + 1}", "position": r3((deck_x + sign * turn_x, y + 2, deck_z + length / 2)),
+             "components": [box_collider((3, 4, length), trigger=True)]} for i, sign in enumerate((1, -1))]
+    for i, (x, z, yaw, style, colour) in enumerate(cars):
+        objs.append(traffic_car(f"Traffic_{i + 1}", (deck_x + x, y + 0.05, deck_z + z), yaw, style, colour))
+    return objs
+
+
 def level1(path):
     """A timed run: climb, a bend, a jump over a gap, a second bend and a long straight to the finish."""
     t = Track((0, HEIGHT, 0), 0)
@@ -154,16 +168,8 @@ def level2(path):
     start = start_point(t)
     t.straight(50)
     marks.append((t.point_ahead(0), t.yaw))
-    # The crossing: a wide deck with traffic shuttling along X between the two turnaround volumes.
-    deck_z = t.z
-    t.platform(26, 70)
-    cross_y = t.y
-    objs.append({"name": "CarTrigger_1", "position": r3((30, cross_y + 2, deck_z + 13)),
-                 "components": [box_collider((3, 4, 26), trigger=True)]})
-    objs.append({"name": "CarTrigger_2", "position": r3((-30, cross_y + 2, deck_z + 13)),
-                 "components": [box_collider((3, 4, 26), trigger=True)]})
-    objs.append(traffic_car("Traffic_1", (-18, cross_y + 0.05, deck_z + 7), 90, "bus", [0.95, 0.75, 0.1, 1]))
-    objs.append(traffic_car("Traffic_2", (16, cross_y + 0.05, deck_z + 19), 270, "truck", [0.2, 0.45, 0.9, 1]))
+    objs += crossing(t, 26, 70, 30, [(-18, 7, 90, "bus", [0.95, 0.75, 0.1, 1]),
+                                     (16, 19, 270, "truck", [0.2, 0.45, 0.9, 1])])
     t.straight(30)
     objs.append(save_point(t, "SavePoint_A", 4))
     marks.append((t.point_ahead(0), t.yaw))
@@ -222,15 +228,8 @@ def level3(path):
     t.gap(14, 2.5)
     t.straight(30)
     marks.append((t.point_ahead(0), t.yaw))
-    deck_z, deck_x = t.z, t.x
-    t.platform(24, 60)
-    y = t.y
-    objs.append({"name": "CarTrigger_1", "position": r3((deck_x + 26, y + 2, deck_z + 12)),
-                 "components": [box_collider((3, 4, 24), trigger=True)]})
-    objs.append({"name": "CarTrigger_2", "position": r3((deck_x - 26, y + 2, deck_z + 12)),
-                 "components": [box_collider((3, 4, 24), trigger=True)]})
-    objs.append(traffic_car("Traffic_1", (deck_x - 10, y + 0.05, deck_z + 8), 90, "pickup", [0.85, 0.15, 0.15, 1]))
-    objs.append(traffic_car("Traffic_2", (deck_x + 12, y + 0.05, deck_z + 17), 270, "bus", [0.15, 0.7, 0.45, 1]))
+    objs += crossing(t, 24, 60, 26, [(-10, 8, 90, "pickup", [0.85, 0.15, 0.15, 1]),
+                                     (12, 17, 270, "bus", [0.15, 0.7, 0.45, 1])])
     t.straight(30)
     objs.append(finish(t))
     t.straight(20)
