@@ -8,14 +8,18 @@ using rw::test::GameRun;
 using rw::test::runGame;
 
 namespace {
-std::vector<std::string> level1Args(std::vector<std::string> more = {}) {
+// A direct start of a level of theme 1 in the slowest car, the tutorial done, the level unlocked.
+std::vector<std::string> levelArgs(int level, std::vector<std::string> more = {}) {
     std::vector<std::string> a = {"--scene",     "Game_Theme_1",
-                                  "--level",     "1",
+                                  "--level",     std::to_string(level),
                                   "--car",       "1",
                                   "--store-set", "sv_ipreftutorial=i:1",
-                                  "--store-set", "sv_iprefLevels=i:1"};
+                                  "--store-set", "sv_iprefLevels=i:" + std::to_string(level)};
     a.insert(a.end(), more.begin(), more.end());
     return a;
+}
+std::vector<std::string> level1Args(std::vector<std::string> more = {}) {
+    return levelArgs(1, std::move(more));
 }
 }  // namespace
 
@@ -42,5 +46,19 @@ TEST(PlayLevelTest, CrashOffTheEdgeContinueByVideoAndFinish) {
     rw::test::TempDir dir;
     GameRun run =
         runGame(dir.path(), "level1_crash_continue.txt", level1Args({"--autopilot", "--seconds", "68"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(PlayLevelTest, Level2TrafficAndThePatrolArePassedWithoutACrash) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level2_drive_through_traffic.txt",
+                          levelArgs(2, {"--autopilot", "--seconds", "30"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(PlayLevelTest, Level3CrashMissionCountsUpAndPaysThreeStars) {
+    rw::test::TempDir dir;
+    GameRun run =
+        runGame(dir.path(), "level3_crash_mission.txt", levelArgs(3, {"--autopilot", "--seconds", "34"}));
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }

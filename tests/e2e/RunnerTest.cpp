@@ -18,6 +18,8 @@ TEST(RunnerTest, BadFlagsStopWithExitCodeTwoAndSayWhy) {
     } cases[] = {
         {{"--frames", "abc"}, "--frames needs a whole number"},
         {{"--no-such-flag"}, "unknown flag \"--no-such-flag\""},
+        {{"--window", "wide"}, "--window needs WIDTHxHEIGHT"},
+        {{"--window", "100x50"}, "--window needs WIDTHxHEIGHT"},
         {{"--store-set", "oops"}, "--store-set needs KEY=i:INT or KEY=s:TEXT"},
         {{"--log-level", "loud"}, "--log-level must be info, error or off"},
         {{"--scene", "NoSuchScene", "--frames", "1"}, "scene \"NoSuchScene\" not found"},

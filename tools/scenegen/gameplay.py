@@ -203,9 +203,7 @@ def gameplay_scene():
         if ch["name"] == "FadeImageRetry":
             ch["components"][1]["enabled"] = False
     return {"objects": [
-        {"name": "RenderSettings", "components": [{"type": "RenderSettings", "skybox": "Sky_Sunny", "fog": True,
-                                                   "fogDensity": 0.0025}]},
-        {"name": "Sun", "rotation": [48, -35, 0], "components": [{"type": "Light", "intensity": 1.15, "shadows": True}]},
+        # The lighting and atmosphere (sun, fog) belong to each level: see levels.py.
         {"prefab": "CarCameraRig", "name": "Car Camera Rig", "position": [0, 24, -10],
          "overrides": [{"path": "Pivot", "components": [{"type": "CameraTouchMovementControl"}]},
                        {"path": "Pivot/Main Camera", "children": [

@@ -18,7 +18,11 @@ def marker_chain(track_points, parent_path):
                                     shadows=False),
                            {"type": "PathIndicatorTrigger"}],
             "children": [{"name": "Arrow", "position": [0, -3.15, 0], "rotation": [0, 0, 0],
-                          "components": [renderer({"generator": "plane", "size": [4, 5]}, ["Arrow"], shadows=False)]}]})
+                          "components": [renderer({"generator": "plane", "size": [4, 5]}, ["Arrow"], shadows=False)]}] +
+                        # slim posts carry the bar, so the marker reads as a gate over the road
+                        [{"name": f"Post{side}", "position": [x, -0.3, 0], "components": [
+                            renderer({"generator": "cylinder", "radius": 0.1, "height": 5.8, "segments": 8}, ["Metal"],
+                                     shadows=False)]} for side, x in (("L", -5.25), ("R", 5.25))]})
     return {"name": "Route", "components": [{"type": "PathIndicator",
                                              "script_pathArray": [f"{parent_path}/Route/{i + 1}" for i in range(len(markers))]}],
             "children": markers}
@@ -76,7 +80,7 @@ def scenery(track, seed):
         ang = rnd.uniform(0, math.tau)
         dist = rnd.uniform(24, 70)
         x, z = base[0] + math.cos(ang) * dist, base[2] + math.sin(ang) * dist
-        if any(math.hypot(x - p[0], z - p[2]) < 16 for p in pts):
+        if any(math.hypot(x - p[0], z - p[2]) < 16 for p in pts) or track.near_deck(x, z, 12):
             continue
         w, d = rnd.uniform(8, 16), rnd.uniform(8, 16)
         h = rnd.uniform(10, 46)
@@ -173,21 +177,22 @@ def level2(path):
     t.straight(30)
     objs.append(save_point(t, "SavePoint_A", 4))
     marks.append((t.point_ahead(0), t.yaw))
+    # The patrol: a heavy block sweeping across the road, set going as the car enters the bend so a
+    # player sees its rhythm on the way in.
+    objs.append(t.gate_here("PatrolTrigger", [{"type": "TrigAICars", "Waypoint_Script": f"{path}/Sweeper"}], 2, height=6,
+                            depth=2))
     t.turn(30, 50)
     t.straight(20)
-    # The patrol: a heavy block sweeping across the road once the car comes near.
-    p0 = t.point_ahead(30, -5, 1.5)
-    p1 = t.point_ahead(30, 5, 1.5)
+    p0 = t.point_ahead(30, -4.5, 1.5)
+    p1 = t.point_ahead(30, 4.5, 1.5)
     patrol = {"name": "Sweeper", "position": r3(p0), "rotation": [0, t.yaw, 0], "tag": "AICars",
               "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                              box_collider((3, 3, 3), trigger=True), {"type": "AiDestroyer"},
                              {"type": "wpobstacle", "waypoints": [f"{path}/SweeperPoints/A", f"{path}/SweeperPoints/B"],
-                              "speed": 7, "loop": True},
+                              "speed": 5, "loop": True},
                              renderer({"generator": "box", "size": [3, 3, 3], "tile": 1.5}, ["Hazard"])]}
     objs.append(patrol)
     objs.append({"name": "SweeperPoints", "children": [{"name": "A", "position": r3(p0)}, {"name": "B", "position": r3(p1)}]})
-    objs.append(t.gate_here("PatrolTrigger", [{"type": "TrigAICars", "Waypoint_Script": f"{path}/Sweeper"}], 2, height=6,
-                            depth=2))
     t.straight(50)
     marks.append((t.point_ahead(0), t.yaw))
     t.turn(-30, 50)
@@ -238,9 +243,30 @@ def level3(path):
 
 LEVELS = [
     ("Level1", level1, "TimerBased", [90], "sunny", 11),
-    ("Level2", level2, "TimerBased", [110], "skybox_1", 22),
+    ("Level2", level2, "TimerBased", [65], "skybox_1", 22),
     ("Level3", level3, "Crash", [0], "night", 33),
 ]
+
+# Each level's own light and air, matched to its sky (the level controller puts the sky up and, at
+# night, the ambient colour): a midday sun, a low orange evening sun, a pale moon.
+ATMOSPHERE = {
+    "Level1": {"sun": {"rotation": [48, -35, 0], "intensity": 1.15},
+               "settings": {"fogDensity": 0.0025}},
+    "Level2": {"sun": {"rotation": [22, -60, 0], "intensity": 1.05, "color": [1, 0.72, 0.5, 1]},
+               "settings": {"fogDensity": 0.0028, "fogColor": [0.86, 0.56, 0.45, 1],
+                            "ambientSkyColor": [0.55, 0.45, 0.5, 1], "ambientGroundColor": [0.3, 0.22, 0.2, 1]}},
+    "Level3": {"sun": {"rotation": [55, 30, 0], "intensity": 0.55, "color": [0.6, 0.7, 1, 1], "shadowStrength": 0.6},
+               "settings": {"fogDensity": 0.004, "fogColor": [0.03, 0.06, 0.12, 1],
+                            "ambientGroundColor": [0.04, 0.05, 0.08, 1]}},
+}
+
+
+def atmosphere(name):
+    a = ATMOSPHERE[name]
+    sun = {"type": "Light", "shadows": True, **{k: v for k, v in a["sun"].items() if k != "rotation"}}
+    return {"name": "Atmosphere", "components": [{"type": "RenderSettings", "skybox": "Sky_Sunny", "fog": True,
+                                                  **a["settings"]}],
+            "children": [{"name": "Sun", "rotation": a["sun"]["rotation"], "components": [sun]}]}
 
 
 def build_levels():
@@ -249,8 +275,8 @@ def build_levels():
         path = f"Levels/{name}"
         t, start, marks, objs = fn(path)
         fail = fail_volume(t, path)
-        children = ([start] + t.objects + t.pillars() + objs + [marker_chain(marks, path), fail, t.autopilot_path()] +
-                    scenery(t, seed))
+        children = ([atmosphere(name), start] + t.objects + t.pillars() + objs +
+                    [marker_chain(marks, path), fail, t.autopilot_path()] + scenery(t, seed))
         levels.append({"name": name, "active": False,
                        "components": [{"type": "LevelData", "enum_missionType": mission,
                                        "mt_startPosition": f"{path}/Start", "mf_timer": timer,

@@ -45,6 +45,7 @@ class Track:
         self.max = [start[0], start[1], start[2]]
         self.supports = []  # points under the road where a pillar may stand
         self.centre = [tuple(start)]  # the middle of the road, every few metres (the autopilot's route)
+        self.decks = []  # (centre x, centre z, yaw, half width, half length) of wide decks, kept clear of scenery
 
     # -- bookkeeping
     def pos(self):
@@ -188,11 +189,24 @@ class Track:
                  box_collider((width, SLAB_T, length), (0, -SLAB_T / 2, length / 2))]
         self.objects.append({"name": self._name("Deck"), "position": r3(self.pos()), "rotation": [0, self.yaw, 0],
                              "components": comps})
+        mid = self.point_ahead(length / 2)
+        self.decks.append((mid[0], mid[2], self.yaw, width / 2, length / 2))
         p = self.point_ahead(0, width / 2)
         self._grow(p)
         p = self.point_ahead(length, -width / 2)
         self._grow(p)
         self._advance(length)
+
+    def near_deck(self, x, z, margin):
+        """Whether the point (x, z) lies within `margin` of a wide deck's outline."""
+        for cx, cz, yaw, hw, hl in self.decks:
+            a = math.radians(yaw)
+            dx, dz = x - cx, z - cz
+            side = dx * math.cos(a) - dz * math.sin(a)
+            along = dx * math.sin(a) + dz * math.cos(a)
+            if abs(side) < hw + margin and abs(along) < hl + margin:
+                return True
+        return False
 
     # -- volumes along the route
     def gate_here(self, name, comps, ahead=0.0, height=6.0, depth=2.0, children=None, active=True, width=None):

@@ -33,6 +33,7 @@ std::string usageText() {
            "  --script FILE           play a timed input script\n"
            "  --autopilot             let the autopilot drive\n"
            "  --screenshot FILE       write a PNG of the last frame at exit\n"
+           "  --window WxH            window size in points (default 1280x720; 2400x1080 is a phone)\n"
            "  --dump-state FILE       write the scene, time, stored keys and shared records as JSON at exit\n"
            "  --store-set KEY=i:INT|s:TEXT   write a stored key before the first scene (repeatable)\n"
            "  --log-level info|error|off\n"
@@ -103,6 +104,17 @@ bool parseArguments(int argc, const char* const* argv, AppOptions& o, std::strin
         } else if (flag == "--screenshot") {
             if (!value(v)) return false;
             o.screenshot = v;
+        } else if (flag == "--window") {
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string_view::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) ||
+                w < 160 || h < 120 || w > 8192 || h > 8192)
+                return error = "--window needs WIDTHxHEIGHT between 160x120 and 8192x8192, got \"" +
+                               std::string(v) + "\"",
+                       false;
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         } else if (flag == "--dump-state") {
             if (!value(v)) return false;
             o.dumpState = v;

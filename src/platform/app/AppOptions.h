@@ -28,7 +28,9 @@ struct AppOptions {
     std::string script;  ///< timed input script
     bool autopilot = false;
     std::string screenshot;  ///< PNG of the last frame at exit
-    std::string dumpState;   ///< JSON state dump at exit
+    int windowWidth = 1280;  ///< window size in points (--window WxH)
+    int windowHeight = 720;
+    std::string dumpState;  ///< JSON state dump at exit
     LogLevel logLevel = LogLevel::Info;
     bool help = false;
     struct StoreSet {

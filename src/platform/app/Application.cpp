@@ -62,8 +62,10 @@ int runHeadless(Engine& engine, const AppOptions& options, const RunLimits& limi
 
 // Opens the game window and the renderer before anything else is made, so that the screen has its
 // real size when the first scene starts and the renderer outlives the systems that draw through it.
-bool openGameWindow(Engine& engine, std::string& error) {
-    WindowOptions window;  // 1280×720 points, resizable, vsync, 4× antialiasing where available
+bool openGameWindow(Engine& engine, const AppOptions& options, std::string& error) {
+    WindowOptions window;  // resizable, vsync, 4× antialiasing where available
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
     if (!engine.system<RenderSystem>().openWindow(window, &error)) {
         error += " (run with --headless, or set SDL_VIDEODRIVER=offscreen to render without a display)";
         return false;
@@ -142,7 +144,7 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
     config.headless = options.headless;
     config.seed = options.seed;
     Engine engine(config);
-    if (!options.headless && !openGameWindow(engine, error)) {
+    if (!options.headless && !openGameWindow(engine, options, error)) {
         std::cerr << "rampway: " << error << "\n";
         return kExitBadInput;
     }
