@@ -2,10 +2,7 @@
 // making and finishing tweens, and curved-path queries.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/CurvePath.h"
@@ -13,25 +10,6 @@
 #include "platform/tween/TweenSystem.h"
 
 using namespace rw;
-
-// Every allocation of the program is counted, so that a benchmark can tell whether its timed part
-// allocated. The counting forwards to malloc and costs one relaxed increment.
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-// (GCC cannot see that the replaced new and delete below pair up.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -82,9 +60,9 @@ static void BM_Tween10k(benchmark::State& state) {
     uint64_t allocations = 0, phases = 0;
     for (auto _ : state) {
         e.time().beginFrame(1.0 / 60);
-        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        uint64_t before = bench::allocationCount();
         tweens.onTweenPhase();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::allocationCount() - before;
         ++phases;
     }
     state.counters["tweens"] = static_cast<double>(tweens.count());
