@@ -126,7 +126,7 @@ def pre_fail():
                "Continue", "Video", GREEN),
         button("Retry", "bottom", (130, 70), (-210, 54), [route("Restart")], icon="Retry", color=BLUE),
         button("Home", "bottom", (130, 70), (-70, 54), [route("Home")], icon="Home", color=BLUE),
-        button("MoreGames", "bottom", (130, 70), (70, 54), [route("MoreGames")], icon="Play", color=BLUE),
+        button("MoreGames", "bottom", (130, 70), (70, 54), [route("MoreGames")], icon="Grid", color=BLUE),
         button("Close", "bottom", (130, 70), (210, 54), [bind(f"{C}/PreFail", "LevelFailTween", "CloseButtonClicked")],
                label="Give up", color=RED, label_size=22)])
     return fullscreen("PreFail", [0, 0, 0, 0.5],
@@ -154,7 +154,7 @@ def pause_screen():
     for b in panel["children"][1:]:
         b["scale"] = [0, 0, 0]
     home = button("Home", "bottomleft", (110, 110), (-200, 90), [route("Home")], icon="Home", color=BLUE, sprite="Circle")
-    more = button("More", "bottomright", (110, 110), (200, 90), [route("MoreGames")], icon="Play", color=BLUE,
+    more = button("More", "bottomright", (110, 110), (200, 90), [route("MoreGames")], icon="Grid", color=BLUE,
                   sprite="Circle")
     home["components"].append({"type": "SlideUI"})
     more["components"].append({"type": "SlideUI"})

@@ -110,6 +110,10 @@ const std::map<std::string, ShadeFn, std::less<>>& icons() {
         });
         t["Pause"] = mono(
             [](P p) { return inBox(p, -0.5f, -0.6f, -0.15f, 0.6f) || inBox(p, 0.15f, -0.6f, 0.5f, 0.6f); });
+        t["Grid"] = mono([](P p) {  // more games: four tiles
+            return inBox(p, -0.62f, 0.08f, -0.08f, 0.62f) || inBox(p, 0.08f, 0.08f, 0.62f, 0.62f) ||
+                   inBox(p, -0.62f, -0.62f, -0.08f, -0.08f) || inBox(p, 0.08f, -0.62f, 0.62f, -0.08f);
+        });
         t["Home"] = mono([](P p) {
             bool roof = inPolygon(p, {{-0.85f, 0.02f}, {0.0f, 0.8f}, {0.85f, 0.02f}});
             bool body = inBox(p, -0.55f, -0.72f, 0.55f, 0.05f);
