@@ -22,9 +22,18 @@ constexpr float kYawGlide = 0.95f;
 constexpr float kPitchGlide = 0.9f;
 }  // namespace
 
+// The rig's pivot carries the main camera on its first child. When the rig comes up with its scene
+// that child is not active yet (a parent is created before its children), so the main-camera lookup
+// cannot see it then: the camera is taken from the child itself.
+rw::Camera* CameraTouchMovementControl::mainCamera() {
+    if (rw::Transform* child = transform().childCount() > 0 ? transform().getChild(0) : nullptr)
+        if (rw::Camera* cam = child->gameObject().getComponent<rw::Camera>()) return cam;
+    return rw::Camera::main(engine());
+}
+
 void CameraTouchMovementControl::onCreate() {
     Instance = this;
-    if (rw::Camera* cam = rw::Camera::main(engine())) {
+    if (rw::Camera* cam = mainCamera()) {
         cam->layerCullDistances.assign(32, 0.0f);
         for (int layer : kNearLayers)
             cam->layerCullDistances[static_cast<size_t>(layer)] = kNearLayerDistance;

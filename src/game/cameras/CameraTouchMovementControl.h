@@ -9,6 +9,10 @@
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 
+namespace rw {
+class Camera;
+}
+
 class CameraTouchMovementControl : public rw::Component {
 public:
     /// The current rig; set when the component is created (cleared when it is destroyed).
@@ -37,4 +41,7 @@ public:
 
     /// Applies one turn step to the pivot: pitch - yOffset clamped to the limits, yaw + xOffset, roll 0.
     void ApplyTurn();
+
+private:
+    rw::Camera* mainCamera();
 };

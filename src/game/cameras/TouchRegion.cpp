@@ -22,6 +22,13 @@ void TouchRegion::onPointerUp(const rw::PointerEvent&) {
     ControlsReleased = true;
 }
 
+void TouchRegion::onDisable() {
+    // Hidden with the driving screen (pause, result screens), the region gets no pointer-up from a
+    // finger lifted meanwhile: it holds no pointer while hidden, so a finger that later goes down
+    // on the pedals is not taken for the camera finger.
+    ControlsPressed = false;
+}
+
 void TouchRegion::onFrame() {
     // The release keeps releasing every touch until at most one touch is left.
     if (rw::InputSystem::of(engine()).touchCount() <= 1) ControlsReleased = false;

@@ -18,5 +18,6 @@ public:
     void onFrame() override;
     void onPointerDown(const rw::PointerEvent& e) override;
     void onPointerUp(const rw::PointerEvent& e) override;
+    void onDisable() override;
     void onDestroy() override;
 };

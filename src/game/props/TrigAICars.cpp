@@ -3,11 +3,15 @@
 #include "game/props/wpobstacle.h"
 
 void TrigAICars::onStart() {
+    // Something already inside the volume when the level came up entered in the first physics step,
+    // before this start: the patrol it set going keeps going.
+    if (m_entered) return;
     if (Waypoint_Script) Waypoint_Script->setEnabled(false);
 }
 
 void TrigAICars::onTriggerEnter(rw::Collider&) {
     // Any collider starts the patrol, another traffic car included.
+    m_entered = true;
     if (Waypoint_Script) Waypoint_Script->setEnabled(true);
 }
 

@@ -12,4 +12,7 @@ public:
 
     void onStart() override;
     void onTriggerEnter(rw::Collider& other) override;
+
+private:
+    bool m_entered = false;  // something has entered the volume (possibly before the start)
 };

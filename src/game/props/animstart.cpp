@@ -10,12 +10,18 @@ void animstart::onStart() {
         logError("animstart needs a parent object to animate");
         return;
     }
+    // A player car already inside the volume when the scene came up entered in the first physics
+    // step, before this start: its animation stays on.
+    if (m_playerEntered) return;
     if (auto* anim = obstscletoanimate->getComponent<rw::Animation>()) anim->setEnabled(false);
 }
 
 void animstart::onTriggerEnter(rw::Collider& other) {
-    if (!other.gameObject().compareTag("Player") || !obstscletoanimate) return;
-    if (auto* anim = obstscletoanimate->getComponent<rw::Animation>()) anim->setEnabled(true);
+    if (!other.gameObject().compareTag("Player")) return;
+    m_playerEntered = true;
+    rw::GameObject* parent = obstscletoanimate ? obstscletoanimate : gameObject().parent();
+    if (!parent) return;
+    if (auto* anim = parent->getComponent<rw::Animation>()) anim->setEnabled(true);
 }
 
 RW_COMPONENT(animstart) {

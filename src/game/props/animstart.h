@@ -11,4 +11,7 @@ public:
 
     void onStart() override;
     void onTriggerEnter(rw::Collider& other) override;
+
+private:
+    bool m_playerEntered = false;  // the player car has entered (possibly before the start)
 };

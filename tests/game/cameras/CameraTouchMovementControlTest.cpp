@@ -52,6 +52,15 @@ struct RigFixture {
     }
 };
 
+// Layers 13, 19 and 28 are not drawn beyond 50 units; every other layer keeps the far plane.
+void expectNearLayersCulled(const rw::Camera& camera) {
+    ASSERT_EQ(camera.layerCullDistances.size(), 32u);
+    for (int layer = 0; layer < 32; ++layer) {
+        float expected = (layer == 13 || layer == 19 || layer == 28) ? 50.0f : 0.0f;
+        EXPECT_EQ(camera.layerCullDistance(layer), expected) << "layer " << layer;
+    }
+}
+
 }  // namespace
 
 TEST(CameraTouchMovementControl, RegistersItselfAndLimitsTheDrawingDistanceOfThreeLayers) {
@@ -59,14 +68,28 @@ TEST(CameraTouchMovementControl, RegistersItselfAndLimitsTheDrawingDistanceOfThr
         RigFixture f;
         EXPECT_EQ(CameraTouchMovementControl::Instance, f.rig);
         EXPECT_EQ(TouchRegion::Instance, f.region);
-        ASSERT_EQ(f.camera->layerCullDistances.size(), 32u);
-        for (int layer = 0; layer < 32; ++layer) {
-            float expected = (layer == 13 || layer == 19 || layer == 28) ? 50.0f : 0.0f;
-            EXPECT_EQ(f.camera->layerCullDistance(layer), expected) << "layer " << layer;
-        }
+        expectNearLayersCulled(*f.camera);
     }
     EXPECT_EQ(CameraTouchMovementControl::Instance, nullptr) << "a finished engine leaves no rig registered";
     EXPECT_EQ(TouchRegion::Instance, nullptr);
+}
+
+// Loaded with its scene, the rig is created before the camera below it is active.
+TEST(CameraTouchMovementControl, LoadedWithItsSceneTheRigLimitsTheDrawingDistanceOfTheCameraBelowIt) {
+    rw::Engine engine;
+    rw::DataValue scene;
+    std::string err;
+    ASSERT_TRUE(rw::DataValue::parseJson(R"({"objects": [
+        {"name": "Car Camera Rig", "children": [
+            {"name": "Pivot", "components": [{"type": "CameraTouchMovementControl"}], "children": [
+                {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]}]}]})",
+                                         scene, err))
+        << err;
+    ASSERT_TRUE(engine.scenes().loadSceneFromData("Rig", scene, &err)) << err;
+    engine.frame(kDt);
+    rw::Camera* camera = rw::Camera::main(engine);
+    ASSERT_NE(camera, nullptr);
+    expectNearLayersCulled(*camera);
 }
 
 TEST(CameraTouchMovementControl, AFingerThatGoesDownOnTheRegionTurnsTheCamera) {
@@ -299,4 +322,54 @@ TEST(CameraTouchMovementControl, ThroughTheScreenWidgetsOnlyATouchOnTheDragRegio
     engine.frame(kDt);
     EXPECT_EQ(rig->rotationFingerId, -1);
     EXPECT_FALSE(TouchRegion::Instance->ControlsPressed);
+}
+
+// The drag region is hidden with the driving screen (pause, result screens): a finger that lifts
+// meanwhile never reports its pointer-up to the region, which must not stay pressed.
+TEST(CameraTouchMovementControl, AFingerLiftedWhileTheDragRegionIsHiddenLeavesItUnpressed) {
+    rw::Engine engine;
+    rw::DataValue scene;
+    std::string err;
+    ASSERT_TRUE(rw::DataValue::parseJson(R"({"objects": [
+        {"name": "Car Camera Rig", "children": [
+            {"name": "Pivot", "rotation": [30, 0, 0], "components": [{"type": "CameraTouchMovementControl"}], "children": [
+                {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -8], "components": [{"type": "Camera"}]}]}]},
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+            {"name": "PlayArea", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [
+                {"name": "TouchRegion", "components": [
+                    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                    {"type": "Image", "color": [1, 1, 1, 0], "hitTestable": true}, {"type": "TouchRegion"}]},
+                {"name": "GasPedal", "components": [
+                    {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [200, 200],
+                     "anchoredPosition": [-150, 150]},
+                    {"type": "Image", "hitTestable": true}]}]}]}]})",
+                                         scene, err))
+        << err;
+    ASSERT_TRUE(engine.scenes().loadSceneFromData("Rig", scene, &err)) << err;
+    rw::InputSystem& input = rw::InputSystem::of(engine);
+    rw::GameObject* playArea = engine.find("Canvas/PlayArea");
+    rw::Transform& pivot = engine.find("Car Camera Rig/Pivot")->transform();
+    CameraTouchMovementControl* rig = CameraTouchMovementControl::Instance;
+    ASSERT_NE(rig, nullptr);
+    engine.frame(kDt);
+
+    input.injectTouch(0, TouchPhase::Began, {640, 360});  // the camera finger
+    engine.frame(kDt);
+    ASSERT_EQ(rig->rotationFingerId, 0);
+    playArea->setActive(false);  // paused with the finger still down
+    input.injectTouch(0, TouchPhase::Ended, {640, 360});
+    engine.frame(kDt);
+    engine.frame(kDt);
+    playArea->setActive(true);  // resumed
+    EXPECT_FALSE(TouchRegion::Instance->ControlsPressed);
+
+    // A finger on the gas pedal is not the camera finger, however it slides.
+    input.injectTouch(1, TouchPhase::Began, {1130, 150});
+    engine.frame(kDt);
+    float yaw = pivot.eulerAngles().y;
+    input.injectTouch(1, TouchPhase::Moved, {1030, 250});
+    engine.frame(kDt);
+    EXPECT_EQ(rig->rotationFingerId, -1);
+    EXPECT_NEAR(pivot.eulerAngles().y, yaw, 1e-3f);
 }

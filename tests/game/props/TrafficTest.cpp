@@ -168,6 +168,55 @@ TEST(TrigAICars, ThePlayerCarDrivingInStartsThePatrolInThePhysicsWorld) {
     EXPECT_TRUE(patrol->enabled());
 }
 
+// Objects that are inside the volume when the level comes up enter it in the first physics step,
+// which runs before the volume's own start.
+TEST(TrigAICars, SomethingAlreadyInsideTheVolumeWhenTheLevelComesUpStartsThePatrol) {
+    rw::Engine e;
+    rw::GameObject* wp0 = e.createObject("WP0");
+    rw::GameObject* wp1 = e.createObject("WP1");
+    wp1->transform().setPosition({10, 0, 0});
+    rw::GameObject* traffic = e.createObject("PatrolCar");
+    auto* body = traffic->addComponent<rw::Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    traffic->addComponent<rw::BoxCollider>()->isTrigger = true;
+    auto* patrol = traffic->addComponent<wpobstacle>();
+    patrol->waypoints = {&wp0->transform(), &wp1->transform()};
+    rw::GameObject* volume = e.createObject("StartVolume");  // around the patrol car
+    auto* box = volume->addComponent<rw::BoxCollider>();
+    box->isTrigger = true;
+    box->size = {4, 4, 4};
+    volume->addComponent<TrigAICars>()->Waypoint_Script = patrol;
+
+    e.runFor(1.0, kDt);
+    EXPECT_TRUE(patrol->enabled());
+    EXPECT_NEAR(traffic->transform().position().x, 2, 0.05f);
+}
+
+TEST(animstart, APlayerCarAlreadyInsideTheVolumeWhenTheSceneComesUpStartsTheAnimation) {
+    rw::Engine e;
+    rw::GameObject* door = e.createObject("Door");
+    door->setActive(false);  // comes up whole, with its clip, as from scene data
+    auto* anim = door->addComponent<rw::Animation>();
+    rw::AnimationClip clip;
+    clip.name = "Open";
+    clip.tracks.push_back({"", {{0, {0, 0, 0}}, {1, {0, 3, 0}}}, {}, {}});
+    anim->clips.push_back(clip);
+    rw::GameObject* volume = e.createObject("Volume", door);
+    volume->addComponent<rw::BoxCollider>()->isTrigger = true;
+    auto* starter = volume->addComponent<animstart>();
+    rw::GameObject* car = e.createObject("Car");  // parked inside the volume
+    car->setTag("Player");
+    car->addComponent<rw::Rigidbody>()->useGravity = false;
+    car->addComponent<rw::BoxCollider>();
+    door->setActive(true);
+
+    e.runFor(2.0, kDt);
+    EXPECT_EQ(starter->obstscletoanimate, door);
+    EXPECT_TRUE(anim->enabled());
+    EXPECT_NEAR(door->transform().position().y, 3, 1e-3f) << "the animation played";
+}
+
 TEST(CharacterAI, TurnsAroundOnlyWhenWalkingAlongAMainDirection) {
     struct Case {
         float yaw;
