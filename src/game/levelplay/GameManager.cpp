@@ -198,6 +198,13 @@ void GameManager::applySky(skyBoxSky sky) {
 
 rw::TimedSequence GameManager::DelayInGameStart(float _delay) {
     co_await rw::Wait(_delay);
+    // A level given up (or otherwise ended) before its start stays ended: nothing brings a failed
+    // level back into play, so neither the clock nor the music may start under its result screen.
+    if (StaticVariables::enum_GameState == e_GameState::LevelFail ||
+        StaticVariables::enum_GameState == e_GameState::LevelComplete) {
+        logInfo("the level ended before play started");
+        co_return;
+    }
     StaticVariables::enum_GameState = e_GameState::Gameplay;
     if (SoundManager::staticscript) SoundManager::staticscript->InGameMusic();
 }
@@ -362,7 +369,11 @@ void GameManager::ResettingTrailers() {
 }
 
 void GameManager::FadeRetryImageOn() {
-    if (fadeImageRetry) fadeImageRetry->setEnabled(true);
+    if (fadeImageRetry) {
+        fadeImageRetry->setEnabled(true);
+        // The last continue's fade left the picture clear: every continue starts from a covered screen.
+        fadeImageRetry->crossFadeAlpha(1.0f, 0.0f, false);
+    }
     ScheduleCall(&GameManager::FadeRetryImageOff, 1.2f);
 }
 

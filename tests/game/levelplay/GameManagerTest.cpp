@@ -5,6 +5,7 @@
 #include "game/levelplay/PreLevelFail.h"
 #include "game/levelplay/SavePoint.h"
 #include "game/levelplay/SavePointHandler.h"
+#include "game/levelplay/TutorialHandler.h"
 #include "game/props/AiDestroyer.h"
 #include "game/support/LevelFixture.h"
 #include "platform/core/Transform.h"
@@ -294,4 +295,63 @@ TEST_F(GameManagerTest, ATruckBringsItsTrailerWhichTheContinueHoldsForAMoment) {
     run(0.22);
     EXPECT_EQ(gm().currentTrailerJoint->angularXMotion, JointMotion::Limited);
     EXPECT_TRUE(gm().currentTrailerBody->useGravity);
+}
+
+TEST_F(GameManagerTest, ALevelGivenUpBeforePlayStartsStaysFailed) {
+    // Given up from the pause screen while the start is still pending: once after the tutorial's
+    // last press, once in the 3 s after the scene opened.
+    for (bool tutorialDone : {true, false}) {
+        SCOPED_TRACE(tutorialDone);
+        build(1, tutorialDone);
+        engine->frame(kDt);
+        if (!tutorialDone)
+            for (int press = 0; press < 6; ++press) {
+                find("Managers")->getComponent<TutorialHandler>()->TutorialStart();
+                run(0.3);
+            }
+        run(0.5);
+        ASSERT_NE(StaticVariables::enum_GameState, e_GameState::Gameplay);
+        gm().LevelFail();
+        run(4);
+        EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::LevelFail);
+        EXPECT_FLOAT_EQ(gm().mf_remainingTime, 90.0f) << "the clock stays still under the fail screen";
+    }
+}
+
+TEST_F(GameManagerTest, EveryContinueCoversTheScreenBeforeTheFadeClears) {
+    build(1);
+    startPlay();
+    auto* player = gm().myPlayer->getComponent<BoxCollider>();
+    find("Levels/L1/SaveA")->getComponent<SavePoint>()->onTriggerEnter(*player);
+    auto* fade = find("Canvas/FadeRetry")->getComponent<Image>();
+    for (int crash = 1; crash <= 2; ++crash) {
+        SCOPED_TRACE(crash);
+        gm().PreLevelFail();
+        gm().checkLevelFailVideo = true;
+        gm().RewardVideoAndGo();
+        EXPECT_TRUE(fade->enabled());
+        EXPECT_FLOAT_EQ(fade->displayAlpha(), 1.0f);
+        run(1.7);  // half way through the fade
+        EXPECT_NEAR(fade->displayAlpha(), 0.5f, 0.05f);
+        run(1.6);
+        EXPECT_FALSE(fade->enabled());
+    }
+}
+
+TEST_F(GameManagerTest, TheAutomaticPopUpCloseFailsFiveTicksLaterUnlessStopped) {
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped);
+        build(1);
+        startPlay();
+        gm().ClosePrefailPopUpAutomatic();
+        run(2.5);
+        EXPECT_EQ(gm().cnt, 2);
+        if (stopped) gm().StopCountCoroutine();
+        run(2.4);
+        EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay);
+        run(0.2);
+        EXPECT_EQ(StaticVariables::enum_GameState, stopped ? e_GameState::Gameplay : e_GameState::LevelFail);
+        EXPECT_EQ(gm().cnt, 0);
+        EXPECT_FALSE(gm().IsSequenceRunning("ClosePrefailPopUpAutomatic")) << "no tick is left running";
+    }
 }
