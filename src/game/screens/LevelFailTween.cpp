@@ -18,6 +18,10 @@ void flyIn(rw::GameObject* button, const rw::AxisValues& from) {
 
 void LevelFailTween::onEnable() {
     if (!staticscript) staticscript = this;
+    // The fly-in starts the moment the pop-up is first shown, not in the start phase of the next
+    // frame: a crash opens it from a delayed call, and the frame that first draws it must already
+    // have the buttons at their starting points.
+    if (!m_flownIn) playFlyIn();
 }
 
 void LevelFailTween::onDisable() {
@@ -28,7 +32,8 @@ void LevelFailTween::onDestroy() {
     if (staticscript == this) staticscript = nullptr;
 }
 
-void LevelFailTween::onStart() {
+void LevelFailTween::playFlyIn() {
+    m_flownIn = true;
     lfpage = false;
     mImg_alpha = getComponent<rw::Image>();
     flyIn(retryBtn, {.x = -1000.0f});

@@ -23,7 +23,6 @@ public:
     bool lfpage = false;
 
     void onEnable() override;
-    void onStart() override;
     void onDisable() override;
     void onDestroy() override;
 
@@ -41,5 +40,7 @@ public:
     rw::Image* backdrop() const { return mImg_alpha; }
 
 private:
-    rw::Image* mImg_alpha = nullptr;  // the backdrop: the image on this object, taken at start
+    void playFlyIn();
+    rw::Image* mImg_alpha = nullptr;  // the backdrop: the image on this object, taken when first shown
+    bool m_flownIn = false;           // the fly-in has played (once per lifetime)
 };

@@ -16,6 +16,10 @@ void flyInX(rw::GameObject* button, float fromX) {
 
 void LevelWinTween::onEnable() {
     if (!staticscript) staticscript = this;
+    // The fly-in starts the moment the screen is first shown, not in the start phase of the next
+    // frame: the screen opens from a delayed call, and the frame that first draws it must already
+    // have the buttons off to the side.
+    if (!m_flownIn) playFlyIn();
 }
 
 void LevelWinTween::onDisable() {
@@ -26,7 +30,8 @@ void LevelWinTween::onDestroy() {
     if (staticscript == this) staticscript = nullptr;
 }
 
-void LevelWinTween::onStart() {
+void LevelWinTween::playFlyIn() {
+    m_flownIn = true;
     mImg_alpha = getComponent<rw::Image>();
     flyInX(nextBtn, -1000.0f);
     flyInX(homeBtn, -1000.0f);

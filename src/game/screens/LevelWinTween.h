@@ -20,7 +20,6 @@ public:
     rw::GameObject* watchVideoBtn = nullptr;   ///< watch-video button
 
     void onEnable() override;
-    void onStart() override;
     void onDisable() override;
     void onDestroy() override;
 
@@ -32,5 +31,7 @@ public:
     rw::Image* backdrop() const { return mImg_alpha; }
 
 private:
-    rw::Image* mImg_alpha = nullptr;  // the backdrop: the image on this object, taken at start
+    void playFlyIn();
+    rw::Image* mImg_alpha = nullptr;  // the backdrop: the image on this object, taken when first shown
+    bool m_flownIn = false;           // the fly-in has played (once per lifetime)
 };

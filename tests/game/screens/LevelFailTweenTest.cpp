@@ -39,6 +39,9 @@ protected:
     void watchToTheEnd() { s.engine.runFor(AdService::kRewardedSeconds + 0.1, uitest::kDt); }
 };
 
+// A crash opens the pop-up from a delayed call, in the middle of a frame (after its start phase):
+// the frame that first draws the pop-up already has the buttons at their starting points, and they
+// are home exactly 1 s after it was shown.
 TEST_F(LevelFailTweenTest, ButtonsComeInFromLeftRightAndBelow) {
     struct Button {
         const char* path;
@@ -48,14 +51,17 @@ TEST_F(LevelFailTweenTest, ButtonsComeInFromLeftRightAndBelow) {
                               {"Canvas/PreFail/Home", {200, -150, 0}, {1000, -150, 0}},
                               {"Canvas/PreFail/More", {0, -250, 0}, {0, -1000, 0}},
                               {"Canvas/PreFail/Video", {0, 50, 0}, {-1000, 50, 0}}};
+    gm->ScheduleCall("PreLevelFail", 0.0f);  // the way a crash sensor opens it
+    s.run(uitest::kDt);
+    ASSERT_TRUE(s.shown("Canvas/PreFail"));
     double t0 = s.now();
-    LevelFailTween* popup = openPopUp();
+    LevelFailTween* popup = LevelFailTween::staticscript;
     ASSERT_EQ(popup, s.comp<LevelFailTween>("Canvas/PreFail"));
     EXPECT_FALSE(popup->lfpage);
     EXPECT_EQ(popup->backdrop(), s.comp<Image>("Canvas/PreFail"));
     for (const Button& b : buttons)
-        uitest::expectVec(s.obj(b.path)->transform().localPosition(), b.start, 1.0f, b.path);
-    s.runUntil(t0, 1.0 + 2 * uitest::kDt);
+        uitest::expectVec(s.obj(b.path)->transform().localPosition(), b.start, 1e-4f, b.path);
+    s.runUntil(t0, 1.0);
     for (const Button& b : buttons)
         uitest::expectVec(s.obj(b.path)->transform().localPosition(), b.scenePos, 1e-4f, b.path);
     EXPECT_FLOAT_EQ(popup->backdrop()->color.a, 0.5f);  // not animated

@@ -28,16 +28,23 @@ protected:
     void SetUp() override { s.start(); }
 };
 
+// The level controller opens the screen from a delayed call, in the middle of a frame (after its
+// start phase): the frame that first draws the screen already has the buttons off to the side, and
+// they are home exactly 1 s after the screen was shown.
 TEST_F(LevelWinTweenTest, ButtonsComeInFromTheSidesAndAreHomeAfterOneSecond) {
-    double t0 = s.now();
-    UIHandler::staticscript->LevelCompleteUI(3);
-    s.run(uitest::kDt);  // the screen's component starts in the next frame
+    UIHandler* ui = UIHandler::staticscript;
+    double t0 = -1;
+    Tween::valueTo(s.obj("UI"), 0.0f, 1.0f, {.time = uitest::kDt, .onCompleteFn = [&] {
+                                                 t0 = s.now();
+                                                 ui->LevelCompleteUI(3);
+                                             }});
+    while (t0 < 0) s.run(uitest::kDt);
+    ASSERT_TRUE(s.shown("Canvas/LevelComplete"));
     auto* win = s.comp<LevelWinTween>("Canvas/LevelComplete");
     EXPECT_EQ(win->backdrop(), s.comp<Image>("Canvas/LevelComplete"));
     for (const Button& b : kButtons) {
         Vector3 p = s.obj(b.path)->transform().localPosition();
-        // The first frame has already moved it a little (ease in: very little) from its start.
-        EXPECT_NEAR(p.x, b.startX, 1.0f) << b.path;
+        EXPECT_FLOAT_EQ(p.x, b.startX) << b.path << " as first drawn";
         EXPECT_FLOAT_EQ(p.y, b.scenePos.y) << b.path;
         EXPECT_FLOAT_EQ(p.z, b.scenePos.z) << b.path;
     }
@@ -47,7 +54,7 @@ TEST_F(LevelWinTweenTest, ButtonsComeInFromTheSidesAndAreHomeAfterOneSecond) {
         EXPECT_TRUE(b.startX < 0 ? x < b.scenePos.x : x > b.scenePos.x)
             << b.path << " still on its way, at " << x;
     }
-    s.runUntil(t0, 1.0 + 2 * uitest::kDt);
+    s.runUntil(t0, 1.0);
     for (const Button& b : kButtons)
         uitest::expectVec(s.obj(b.path)->transform().localPosition(), b.scenePos, 1e-4f, b.path);
     EXPECT_FALSE(Tween::isRunning(s.obj(kButtons[0].path)));
