@@ -158,7 +158,8 @@ def pause_screen():
                   sprite="Circle")
     home["components"].append({"type": "SlideUI"})
     more["components"].append({"type": "SlideUI"})
-    return fullscreen("Pause", [0, 0, 0, 0.75],
+    # The backdrop starts clear; the pause screen fades it to 0.75 when it opens.
+    return fullscreen("Pause", [0, 0, 0, 0],
                       [{"type": "PauseUITween", "mg_resume": f"{p}/Panel/Resume", "mg_retry": f"{p}/Panel/Retry",
                         "mg_sound": f"{p}/Panel/Sound", "script_Panel": f"{p}/Panel", "script_home": f"{p}/Home",
                         "script_more": f"{p}/More", "mv_Panel": [0, 0], "mv_PanelOut": [0, 800],
@@ -182,15 +183,18 @@ def canvas():
                 play_area(),
                 node("CheckPoint", "top", (520, 70), (0, -150), [text("CHECKPOINT!", 48, GREEN)], active=False),
                 node("HandHelp", "center", (120, 120), (300, -200), [image(GOLD, "ArrowDown")], active=False),
-                node("HelpImage", "center", (260, 260), (0, 40), [image([1, 1, 1, 0.9], "ArrowUp")]),
+                # The help picture waits hidden and clear: the level controller fades it in at 2 s.
+                node("HelpImage", "center", (260, 260), (0, 40), [dict(image([1, 1, 1, 0], "ArrowUp"), enabled=False)]),
                 node("Warning", "top", (560, 80), (0, -160), [image(DARK, "RoundedRect")],
                      [node("Text", "center", (520, 70), (0, 0), [text("", 30, ACCENT)])], scale=[0, 0, 0]),
                 fullscreen("TutorialDim", [0, 0, 0, 0.45], active=False, hit=False),
                 tutorial(),
+                # The pause screen lies under the result screens: a level that ends while it is up
+                # (the clock runs on under it) shows its result on top.
+                pause_screen(),
                 pre_fail(),
                 level_complete(),
                 level_fail(),
-                pause_screen(),
                 fullscreen("FadeImageRetry", [1, 1, 1, 1], hit=False, comps=[]),
                 fullscreen("FadeImage", [0, 0, 0, 0], hit=False),
             ]}

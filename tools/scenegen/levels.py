@@ -29,12 +29,20 @@ def marker_chain(track_points, parent_path):
 
 
 def save_point(track, name, ahead=0.0):
-    flag = [{"name": "Pole", "position": r3((-6.8, 0, 0)), "components": [
+    """A save-point gate. Its own position is where a continue puts the car back: on the road, a little
+    above it, facing along the road; the trigger box and the flag stand over it."""
+    lift, height = 0.8, 6.0
+    up = height / 2 - lift  # from the car's place to the middle of the gate
+    flag = [{"name": "Pole", "position": r3((-6.8, up, 0)), "components": [
                 renderer({"generator": "cylinder", "radius": 0.12, "height": 6, "segments": 8}, ["Metal"])]},
-            {"name": "Flag", "position": r3((-6.0, 2.2, 0)), "components": [
+            {"name": "Flag", "position": r3((-6.0, up + 2.2, 0)), "components": [
                 renderer({"generator": "box", "size": [1.6, 1.0, 0.05]}, [{"base": "Glow", "_Color": [0.2, 0.7, 1, 1]}],
                          shadows=False)]}]
-    return track.gate_here(name, [{"type": "SavePoint"}], ahead, children=flag)
+    gate = track.gate_here(name, [{"type": "SavePoint"}], ahead, height=height, children=flag)
+    pos = track.point_ahead(ahead, 0, lift)
+    gate["position"] = r3(pos)
+    gate["components"][0]["center"] = [0, up, 0]
+    return gate
 
 
 def finish(track):

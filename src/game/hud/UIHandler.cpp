@@ -86,6 +86,9 @@ void UIHandler::UpdateCashText() {
 void UIHandler::LevelFailUI() {
     if (GameManager* gm = GameManager::staticscript) setActive(gm->mg_preLevelFailUI, false);
     setActive(mg_levelFailUI, true);
+    // The second balance display stands on the fail screen, next to its car-upgrade button; only the
+    // win count-up writes it otherwise, so it would show the scene's placeholder here.
+    if (totalScoreTxt) totalScoreTxt->setText(std::to_string(Progress::coins(engine())));
     setLevelEndCamera();
     StartSequence("LevelFailDelay", LevelFailDelay(0.5f));
 }

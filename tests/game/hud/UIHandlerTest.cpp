@@ -137,6 +137,13 @@ TEST_F(UIHandlerTest, LevelFailHidesThePopUpShowsTheFailScreenAndHalfASecondLate
     EXPECT_EQ(interstitials(), before + 1);
 }
 
+TEST_F(UIHandlerTest, LevelFailShowsTheCoinBalanceOnItsSecondDisplay) {
+    Progress::store(s.engine).SetInt(StaticVariables::sv_iprefMoneyEarned, 2750);
+    ui->LevelFailUI();
+    EXPECT_EQ(text("Canvas/LevelComplete/Total"), "2750");
+    EXPECT_EQ(Progress::coins(s.engine), 2750);  // nothing paid for a failed level
+}
+
 TEST_F(UIHandlerTest, LevelFailWithoutASoundPlayerStillAsksForTheAdvert) {
     s.obj("Sound")->setActive(false);
     ASSERT_EQ(SoundManager::staticscript, nullptr);

@@ -5,6 +5,7 @@
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SettingsStore.h"
 
@@ -38,5 +39,26 @@ TEST(ThemeOneLevelsTest, TheCarRestsOnTheRoadAtTheStartOfEveryLevel) {
         EXPECT_LT(p.y, 22.0f);
         EXPECT_FALSE(e->findIncludingInactive("Canvas/PreFail")->activeSelf());
         EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay);
+    }
+}
+
+// A continue puts the car at the last save point's own place: that place must be just above the road,
+// not up in the gate (the car would drop from there when it is let go).
+TEST(ThemeOneLevelsTest, EverySavePointPutsTheCarBackJustAboveTheRoad) {
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        auto e = startLevel(level, 1);
+        e->runFor(0.1, 0.02);
+        for (const char* name : {"SavePoint_A", "SavePoint_B"}) {
+            SCOPED_TRACE(name);
+            GameObject* point =
+                e->findIncludingInactive("Levels/Level" + std::to_string(level) + "/" + std::string(name));
+            ASSERT_NE(point, nullptr);
+            RaycastHit hit;
+            Vector3 at = point->transform().position();
+            ASSERT_TRUE(e->system<PhysicsWorld>().raycast(Ray{at, Vector3{0, -1, 0}}, 10, hit));
+            EXPECT_GT(hit.distance, 0.3f);
+            EXPECT_LT(hit.distance, 1.2f);
+        }
     }
 }
