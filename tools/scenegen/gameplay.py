@@ -200,8 +200,18 @@ def canvas():
             ]}
 
 
+def with_click_sound(node_):
+    """Every button of the screen plays the click first (the sound player is on "Managers")."""
+    for comp in node_.get("components", []):
+        if comp.get("type") == "Button":
+            comp["onClick"] = [bind("Managers", "SoundManager", "ButtonSound")] + comp["onClick"]
+    for child in node_.get("children", []):
+        with_click_sound(child)
+    return node_
+
+
 def gameplay_scene():
-    c = canvas()
+    c = with_click_sound(canvas())
     # The retry fade starts disabled (an image, not its object).
     for ch in c["children"]:
         if ch["name"] == "FadeImageRetry":
@@ -210,7 +220,8 @@ def gameplay_scene():
         # The lighting and atmosphere (sun, fog) belong to each level: see levels.py.
         {"prefab": "CarCameraRig", "name": "Car Camera Rig", "position": [0, 24, -10],
          "overrides": [{"path": "Pivot", "components": [{"type": "CameraTouchMovementControl"}]},
-                       {"path": "Pivot/Main Camera", "children": [
+                       # the listener re-applies the stored sound switch when the level opens
+                       {"path": "Pivot/Main Camera", "components": [{"type": "AudioListenerCheck"}], "children": [
                            {"name": "Rain", "active": False, "position": [0, 6, 8],
                             "components": [{"type": "ParticleSystem", "preset": "Rain"}]}]}]},
         {"name": "Ground", "components": [
