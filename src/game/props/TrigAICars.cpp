@@ -3,8 +3,7 @@
 #include "game/props/wpobstacle.h"
 
 void TrigAICars::onStart() {
-    // Something already inside the volume when the level came up entered in the first physics step,
-    // before this start: the patrol it set going keeps going.
+    // Should an entry ever come before this start, the patrol it set going keeps going.
     if (m_entered) return;
     if (Waypoint_Script) Waypoint_Script->setEnabled(false);
 }

@@ -14,5 +14,5 @@ public:
     void onTriggerEnter(rw::Collider& other) override;
 
 private:
-    bool m_entered = false;  // something has entered the volume (possibly before the start)
+    bool m_entered = false;  // something has entered the volume
 };

@@ -10,8 +10,7 @@ void animstart::onStart() {
         logError("animstart needs a parent object to animate");
         return;
     }
-    // A player car already inside the volume when the scene came up entered in the first physics
-    // step, before this start: its animation stays on.
+    // Should the player car's entry ever come before this start, its animation stays on.
     if (m_playerEntered) return;
     if (auto* anim = obstscletoanimate->getComponent<rw::Animation>()) anim->setEnabled(false);
 }

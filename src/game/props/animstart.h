@@ -13,5 +13,5 @@ public:
     void onTriggerEnter(rw::Collider& other) override;
 
 private:
-    bool m_playerEntered = false;  // the player car has entered (possibly before the start)
+    bool m_playerEntered = false;  // the player car has entered
 };

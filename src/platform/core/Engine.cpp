@@ -1,19 +1,21 @@
 // The frame, in order (pinned by a test):
 //   1. input            systems' onInputPhase (devices, touches, keys)
-//   2. physics          while the accumulator of scaled time holds a fixed step (at most
+//   2. start            onStart of components that became live since the last frame, so that no
+//                       physics step, trigger or contact reaches a component before its start
+//   3. physics          while the accumulator of scaled time holds a fixed step (at most
 //                       maxPhysicsStepsPerFrame): components' onPhysicsStep, then systems'
 //                       onPhysicsWorldStep (the world steps and delivers trigger/collision events);
 //                       then systems' onAfterPhysics with the interpolation factor
-//   3. start            onStart of components that became live since the last frame
-//   4. frame            components' onFrame
-//   5. delayed calls    ScheduleCall entries that are due
-//   6. sequences        TimedSequence resumptions (waits in scaled or real time, next frame, until)
-//   7. tweens           systems' onTweenPhase
-//   8. late frame       components' onLateFrame
-//   9. render           systems' onRenderPhase (3D, screen widgets, immediate-mode overlay)
-//  10. end of frame     sequences waiting for the end of the frame, systems' onEndOfFrame
-//  11. destruction      objects and components destroyed during the frame (or whose delay ran out)
-//  12. scene load       a pending scene load replaces the active scene
+//   4. start            onStart of components that became live during the physics phase
+//   5. frame            components' onFrame
+//   6. delayed calls    ScheduleCall entries that are due
+//   7. sequences        TimedSequence resumptions (waits in scaled or real time, next frame, until)
+//   8. tweens           systems' onTweenPhase
+//   9. late frame       components' onLateFrame
+//  10. render           systems' onRenderPhase (3D, screen widgets, immediate-mode overlay)
+//  11. end of frame     sequences waiting for the end of the frame, systems' onEndOfFrame
+//  12. destruction      objects and components destroyed during the frame (or whose delay ran out)
+//  13. scene load       a pending scene load replaces the active scene
 #include "platform/core/Engine.h"
 
 #include <algorithm>
@@ -120,6 +122,7 @@ void Engine::frame(double unscaledDelta) {
 
     refreshSystemOrder();
     for (EngineSystem* s : m_systemOrder) s->onInputPhase();
+    runStarts();
     runPhysicsSteps();
     m_scenes.advanceBackgroundLoads();
     runStarts();

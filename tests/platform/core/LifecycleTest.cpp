@@ -106,8 +106,8 @@ TEST_F(LifecycleTest, HooksRunInOrderFromCreationToDestruction) {
     GameObject* o = e.createObject("A");
     o->addComponent<LcProbe>();
     EXPECT_EQ(take(), (std::vector<std::string>{"A.create", "A.enable"}));
-    e.frame(0.02);  // exactly one physics step, before the start phase: not yet started, so no physics hook
-    EXPECT_EQ(take(), (std::vector<std::string>{"A.start", "A.frame", "A.late"}));
+    e.frame(0.02);  // exactly one physics step, after the start: a component starts before its first step
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.start", "A.physics", "A.frame", "A.late"}));
     e.frame(0.02);
     EXPECT_EQ(take(), (std::vector<std::string>{"A.physics", "A.frame", "A.late"}));
     e.destroy(o);
@@ -171,8 +171,9 @@ TEST_F(LifecycleTest, ObjectsCreatedDuringAFrameStartBeforeTheirFirstFrame) {
     e.frame(1.0 / 60);
     EXPECT_EQ(take(), (std::vector<std::string>{"Spawned.create", "Spawned.enable"}))
         << "a component made during onFrame does not get onFrame in the same pass";
-    e.frame(1.0 / 60);
-    EXPECT_EQ(take(), (std::vector<std::string>{"Spawned.start", "Spawned.frame", "Spawned.late"}));
+    e.frame(1.0 / 60);  // this frame holds a physics step: the start comes first
+    EXPECT_EQ(take(), (std::vector<std::string>{"Spawned.start", "Spawned.physics", "Spawned.frame",
+                                                "Spawned.late"}));
 }
 
 TEST_F(LifecycleTest, DeactivationAndDestructionDuringAPassAreSafe) {
