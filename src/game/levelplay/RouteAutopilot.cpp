@@ -75,8 +75,8 @@ rw::Vector3 RouteAutopilot::predictPatrol(const wpobstacle& patrol, rw::Vector3 
     int target = patrol.targetwaypoint >= 0 && patrol.targetwaypoint < count ? patrol.targetwaypoint : 0;
     float travel = patrol.speed * seconds;
     rw::Vector3 pos = from;
-    for (int legs = 0; legs < 64 && travel > 0;
-         ++legs) {  // bounded: points may lie within each other's radius
+    // Bounded: points may lie within each other's radius.
+    for (int legs = 0; legs < 64 && travel > 0; ++legs) {
         const rw::Transform* point = patrol.waypoints[static_cast<size_t>(target)];
         if (!point) break;
         // A patrol turns for its next point as soon as it is within its radius of this one.
