@@ -183,8 +183,8 @@ def canvas():
                 play_area(),
                 node("CheckPoint", "top", (520, 70), (0, -150), [text("CHECKPOINT!", 48, GREEN)], active=False),
                 node("HandHelp", "center", (120, 120), (300, -200), [image(GOLD, "ArrowDown")], active=False),
-                # The help picture waits hidden and clear: the level controller fades it in at 2 s.
-                node("HelpImage", "center", (260, 260), (0, 40), [dict(image([1, 1, 1, 0], "ArrowUp"), enabled=False)]),
+                # The help picture waits hidden: the level controller fades it in at 2 s.
+                node("HelpImage", "center", (260, 260), (0, 40), [dict(image([1, 1, 1, 0.9], "ArrowUp"), enabled=False)]),
                 node("Warning", "top", (560, 80), (0, -160), [image(DARK, "RoundedRect")],
                      [node("Text", "center", (520, 70), (0, 0), [text("", 30, ACCENT)])], scale=[0, 0, 0]),
                 fullscreen("TutorialDim", [0, 0, 0, 0.45], active=False, hit=False),

@@ -72,6 +72,8 @@ rw::TimedSequence GameManager::fadeInHelpImage() {
     co_await rw::Wait(2.0f);
     logInfo("show help here");
     if (helpImage) {
+        // A fade in: from clear, so it is fully shown only at the end of the half second.
+        helpImage->setDisplayAlpha(0.0f);
         helpImage->setEnabled(true);
         helpImage->crossFadeAlpha(1.0f, 0.5f, false);
     }

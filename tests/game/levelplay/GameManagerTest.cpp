@@ -13,6 +13,7 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/services/AdService.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -353,5 +354,62 @@ TEST_F(GameManagerTest, TheAutomaticPopUpCloseFailsFiveTicksLaterUnlessStopped) 
         EXPECT_EQ(StaticVariables::enum_GameState, stopped ? e_GameState::Gameplay : e_GameState::LevelFail);
         EXPECT_EQ(gm().cnt, 0);
         EXPECT_FALSE(gm().IsSequenceRunning("ClosePrefailPopUpAutomatic")) << "no tick is left running";
+    }
+}
+
+// With the stored help flag at 1 the help picture fades in from 2 s (fully shown at 2.5 s), fades
+// out from 5 s (gone at 5.5 s), and the pointing hand shows from 5 s to 10 s; at 0 it never shows.
+TEST_F(GameManagerTest, TheHelpPictureAndHandFollowTheirTimelineOnlyWhenTheFlagIsSet) {
+    struct Sample {
+        double at;
+        bool shown;
+        float alpha;  // display alpha while shown
+        bool hand;
+    } samples[] = {{1.9, false, 0, false}, {2.26, true, 0.5f, false}, {2.6, true, 1, false},
+                   {4.9, true, 1, false},  {5.26, true, 0.5f, true},  {5.6, true, 0, true},
+                   {9.9, true, 0, true},   {10.1, true, 0, false}};
+    helpFlag = 1;
+    build(1);
+    auto* help = find("Canvas/Help")->getComponent<Image>();
+    GameObject* hand = find("Canvas/Hand");
+    double t0 = engine->time().timeExact();
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        engine->runFor(t0 + s.at - engine->time().timeExact(), kDt);
+        EXPECT_EQ(help->enabled(), s.shown);
+        if (s.shown) {
+            EXPECT_NEAR(help->displayAlpha(), s.alpha, 0.1f);
+        }
+        EXPECT_EQ(hand->activeSelf(), s.hand);
+    }
+    EXPECT_EQ(store().GetInt(StaticVariables::sv_helpShow), 1);
+
+    helpFlag = 0;
+    build(1);
+    help = find("Canvas/Help")->getComponent<Image>();
+    run(6);
+    EXPECT_FALSE(help->enabled());
+    EXPECT_FALSE(find("Canvas/Hand")->activeSelf());
+}
+
+// An interstitial is asked for 45 s, 90 s, 135 s … of game time after the scene starts running,
+// whatever the state of play (here the level is over by the second one).
+TEST_F(GameManagerTest, AnInterstitialIsAskedForEveryFortyFiveSecondsOfGameTime) {
+    withAdverts = true;
+    build(2);  // a crash mission: no time limit ends it
+    AdService& ads = engine->system<AdService>();
+    double t0 = engine->time().timeExact();
+    auto runUntilGameTime = [&](double t) {
+        while (engine->time().timeExact() < t0 + t) engine->frame(kDt);
+    };
+    struct Step {
+        double gameTime;
+        int shown;
+    } steps[] = {{44.9, 0}, {45.1, 1}, {89.9, 1}, {90.1, 2}, {134.9, 2}, {135.1, 3}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.gameTime);
+        if (s.gameTime > 60) StaticVariables::enum_GameState = e_GameState::LevelFail;
+        runUntilGameTime(s.gameTime);
+        EXPECT_EQ(ads.interstitialsShown(), s.shown);
     }
 }

@@ -34,7 +34,7 @@ const char* kScene = R"({"objects": [
         {"name": "Timer", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "-"}]}]},
      {"name": "Fade", "components": [{"type": "RectTransform"}, {"type": "Image", "color": [0, 0, 0, 0]}]},
      {"name": "FadeRetry", "components": [{"type": "RectTransform"}, {"type": "Image", "enabled": false}]},
-     {"name": "Help", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+     {"name": "Help", "components": [{"type": "RectTransform"}, {"type": "Image", "enabled": false}]},
      {"name": "CheckPoint", "active": false, "components": [{"type": "RectTransform"}]},
      {"name": "Hand", "active": false, "components": [{"type": "RectTransform"}]},
      {"name": "Dim", "active": false, "components": [{"type": "RectTransform"}]},
@@ -59,6 +59,10 @@ void LevelFixture::build(int level, bool tutorialDone, int carNumber, const char
     for (int i = 1; i <= 15; ++i) engine->resources().definePrefab("PlayerCar_" + std::to_string(i), car);
     store().SetInt(StaticVariables::sv_ipreftutorial, tutorialDone ? 1 : 0);
     store().SetInt(StaticVariables::sv_iprefLevels, 1);
+    if (helpFlag != 0) store().SetInt(StaticVariables::sv_helpShow, helpFlag);
+    if (withAdverts) {
+        ASSERT_NE(engine->resources().instantiate("AdManager"), nullptr);
+    }
     StaticVariables::sv_ilevelSelected = level;
     StaticVariables::sv_iselectedCar = carNumber;
     DataValue scene;

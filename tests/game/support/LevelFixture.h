@@ -29,6 +29,10 @@ protected:
     void run(double seconds) { engine->runFor(seconds, kDt); }
 
     std::unique_ptr<Engine> engine;
+    /// Written under the help-picture key before the scene loads when not 0 (the first-run value).
+    int helpFlag = 0;
+    /// Creates the advert manager (the real prefab) before the scene loads, as the splash would.
+    bool withAdverts = false;
 };
 
 }  // namespace rw::test
