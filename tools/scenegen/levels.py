@@ -38,11 +38,7 @@ def save_point(track, name, ahead=0.0):
             {"name": "Flag", "position": r3((-6.0, up + 2.2, 0)), "components": [
                 renderer({"generator": "box", "size": [1.6, 1.0, 0.05]}, [{"base": "Glow", "_Color": [0.2, 0.7, 1, 1]}],
                          shadows=False)]}]
-    gate = track.gate_here(name, [{"type": "SavePoint"}], ahead, height=height, children=flag)
-    pos = track.point_ahead(ahead, 0, lift)
-    gate["position"] = r3(pos)
-    gate["components"][0]["center"] = [0, up, 0]
-    return gate
+    return track.gate_here(name, [{"type": "SavePoint"}], ahead, height=height, children=flag, lift=lift)
 
 
 def finish(track):

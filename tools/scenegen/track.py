@@ -209,11 +209,15 @@ class Track:
         return False
 
     # -- volumes along the route
-    def gate_here(self, name, comps, ahead=0.0, height=6.0, depth=2.0, children=None, active=True, width=None):
+    def gate_here(self, name, comps, ahead=0.0, height=6.0, depth=2.0, children=None, active=True, width=None,
+                  lift=None):
+        """A trigger volume across the road. Its origin is the middle of the box, or, with `lift`, that
+        far above the road under it (the box then stands over its origin)."""
         w = width or self.width
-        p = self.point_ahead(ahead, 0, height / 2)
+        origin = height / 2 if lift is None else lift
+        p = self.point_ahead(ahead, 0, origin)
         o = {"name": name, "position": r3(p), "rotation": [0, self.yaw, 0],
-             "components": [box_collider((w, height, depth), trigger=True)] + comps}
+             "components": [box_collider((w, height, depth), (0, height / 2 - origin, 0), trigger=True)] + comps}
         if children:
             o["children"] = children
         if not active:

@@ -92,6 +92,12 @@ rw::Vector3 RouteAutopilot::predictPatrol(const wpobstacle& patrol, rw::Vector3 
     return pos;
 }
 
+bool RouteAutopilot::inPlay(const Hazard& h, rw::Vector3 pos) {
+    auto o = h.object.lock();
+    // Destroyed, switched off, or on another level of the city: not in the car's way.
+    return o && !o->isDestroyed() && o->activeInHierarchy() && std::fabs(h.last.y - pos.y) <= 6;
+}
+
 bool RouteAutopilot::hazardOnCourse(rw::Vector3 pos, rw::Vector3 heading, float speed, float offset,
                                     float radius) const {
     // A towed trailer follows the car's line and must come through as well.
@@ -108,9 +114,7 @@ bool RouteAutopilot::hazardOnCourse(rw::Vector3 pos, rw::Vector3 heading, float 
     float moved = offset - m_lateral;
     float sideways = std::clamp(speed * 0.25f, 1.0f, 4.0f);  // m/s across the road while moving over
     for (const Hazard& h : m_hazards) {
-        auto o = h.object.lock();
-        if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
-        if (std::fabs(h.last.y - pos.y) > 6) continue;  // on another level of the city
+        if (!inPlay(h, pos)) continue;
         for (float t = 0; t <= hazardHorizon; t += kStep) {
             float travelled = std::min(speed * t + 0.5f * kPullAway * t * t, cruiseSpeed * t);
             float across = std::copysign(std::min(std::fabs(moved), sideways * t), moved);
@@ -144,8 +148,7 @@ bool RouteAutopilot::chooseOffset(rw::Vector3 pos, rw::Vector3 heading, float sp
 bool RouteAutopilot::hazardWithin(rw::Vector3 pos, rw::Vector3 heading, float distance) const {
     float tail = m_trailer ? rw::Vector3::distance(pos, m_trailer->transform().position()) : 0.0f;
     for (const Hazard& h : m_hazards) {
-        auto o = h.object.lock();
-        if (!o || o->isDestroyed() || !o->activeInHierarchy() || std::fabs(h.last.y - pos.y) > 6) continue;
+        if (!inPlay(h, pos)) continue;
         float dx = h.last.x - pos.x, dz = h.last.z - pos.z;
         float along = dx * heading.x + dz * heading.z;
         float side = dx * heading.z - dz * heading.x;

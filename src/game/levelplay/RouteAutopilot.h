@@ -47,6 +47,8 @@ private:
         rw::Vector3 last;
         rw::Vector3 velocity;
     };
+    /// Whether the hazard can meet the car at `pos` at all.
+    static bool inPlay(const Hazard& h, rw::Vector3 pos);
     bool findRoute();
     void findHazards();
     void trackHazards(float dt);

@@ -12,7 +12,4 @@ public:
 
     void onStart() override;
     void onTriggerEnter(rw::Collider& other) override;
-
-private:
-    bool m_entered = false;  // something has entered the volume
 };

@@ -10,14 +10,11 @@ void animstart::onStart() {
         logError("animstart needs a parent object to animate");
         return;
     }
-    // Should the player car's entry ever come before this start, its animation stays on.
-    if (m_playerEntered) return;
     if (auto* anim = obstscletoanimate->getComponent<rw::Animation>()) anim->setEnabled(false);
 }
 
 void animstart::onTriggerEnter(rw::Collider& other) {
     if (!other.gameObject().compareTag("Player")) return;
-    m_playerEntered = true;
     rw::GameObject* parent = obstscletoanimate ? obstscletoanimate : gameObject().parent();
     if (!parent) return;
     if (auto* anim = parent->getComponent<rw::Animation>()) anim->setEnabled(true);

@@ -11,7 +11,4 @@ public:
 
     void onStart() override;
     void onTriggerEnter(rw::Collider& other) override;
-
-private:
-    bool m_playerEntered = false;  // the player car has entered
 };

@@ -61,6 +61,30 @@ void expectNearLayersCulled(const rw::Camera& camera) {
     }
 }
 
+// The rig with its camera, and a driving screen: the drag region over the whole screen and the gas
+// pedal bottom right on top of it, both under the play area that pause and result screens hide.
+void loadDrivingScreen(rw::Engine& engine) {
+    rw::DataValue scene;
+    std::string err;
+    ASSERT_TRUE(rw::DataValue::parseJson(R"({"objects": [
+        {"name": "Car Camera Rig", "children": [
+            {"name": "Pivot", "rotation": [30, 0, 0], "components": [{"type": "CameraTouchMovementControl"}], "children": [
+                {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -8], "components": [{"type": "Camera"}]}]}]},
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+            {"name": "PlayArea", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [
+                {"name": "TouchRegion", "components": [
+                    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                    {"type": "Image", "color": [1, 1, 1, 0], "hitTestable": true}, {"type": "TouchRegion"}]},
+                {"name": "GasPedal", "components": [
+                    {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [200, 200],
+                     "anchoredPosition": [-150, 150]},
+                    {"type": "Image", "hitTestable": true}]}]}]}]})",
+                                         scene, err))
+        << err;
+    ASSERT_TRUE(engine.scenes().loadSceneFromData("Rig", scene, &err)) << err;
+}
+
 }  // namespace
 
 TEST(CameraTouchMovementControl, RegistersItselfAndLimitsTheDrawingDistanceOfThreeLayers) {
@@ -276,23 +300,7 @@ TEST(CameraTouchMovementControl, ThePivotSettlesTowardItsTargetPositionByGameTim
 // deliver its pointer-down in the input phase, before the rig's frame step of the same frame.
 TEST(CameraTouchMovementControl, ThroughTheScreenWidgetsOnlyATouchOnTheDragRegionTurnsTheCamera) {
     rw::Engine engine;
-    rw::DataValue scene;
-    std::string err;
-    ASSERT_TRUE(rw::DataValue::parseJson(R"({"objects": [
-        {"name": "Car Camera Rig", "children": [
-            {"name": "Pivot", "rotation": [30, 0, 0], "components": [{"type": "CameraTouchMovementControl"}], "children": [
-                {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -8], "components": [{"type": "Camera"}]}]}]},
-        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
-            {"name": "TouchRegion", "components": [
-                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                {"type": "Image", "color": [1, 1, 1, 0], "hitTestable": true}, {"type": "TouchRegion"}]},
-            {"name": "GasPedal", "components": [
-                {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [200, 200],
-                 "anchoredPosition": [-150, 150]},
-                {"type": "Image", "hitTestable": true}]}]}]})",
-                                         scene, err))
-        << err;
-    ASSERT_TRUE(engine.scenes().loadSceneFromData("Rig", scene, &err)) << err;
+    ASSERT_NO_FATAL_FAILURE(loadDrivingScreen(engine));
     rw::InputSystem& input = rw::InputSystem::of(engine);
     rw::Transform& pivot = engine.find("Car Camera Rig/Pivot")->transform();
     CameraTouchMovementControl* rig = CameraTouchMovementControl::Instance;
@@ -328,25 +336,7 @@ TEST(CameraTouchMovementControl, ThroughTheScreenWidgetsOnlyATouchOnTheDragRegio
 // meanwhile never reports its pointer-up to the region, which must not stay pressed.
 TEST(CameraTouchMovementControl, AFingerLiftedWhileTheDragRegionIsHiddenLeavesItUnpressed) {
     rw::Engine engine;
-    rw::DataValue scene;
-    std::string err;
-    ASSERT_TRUE(rw::DataValue::parseJson(R"({"objects": [
-        {"name": "Car Camera Rig", "children": [
-            {"name": "Pivot", "rotation": [30, 0, 0], "components": [{"type": "CameraTouchMovementControl"}], "children": [
-                {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -8], "components": [{"type": "Camera"}]}]}]},
-        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
-            {"name": "PlayArea", "components": [
-                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [
-                {"name": "TouchRegion", "components": [
-                    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                    {"type": "Image", "color": [1, 1, 1, 0], "hitTestable": true}, {"type": "TouchRegion"}]},
-                {"name": "GasPedal", "components": [
-                    {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [200, 200],
-                     "anchoredPosition": [-150, 150]},
-                    {"type": "Image", "hitTestable": true}]}]}]}]})",
-                                         scene, err))
-        << err;
-    ASSERT_TRUE(engine.scenes().loadSceneFromData("Rig", scene, &err)) << err;
+    ASSERT_NO_FATAL_FAILURE(loadDrivingScreen(engine));
     rw::InputSystem& input = rw::InputSystem::of(engine);
     rw::GameObject* playArea = engine.find("Canvas/PlayArea");
     rw::Transform& pivot = engine.find("Car Camera Rig/Pivot")->transform();
