@@ -120,33 +120,19 @@ void Engine::frame(double unscaledDelta) {
     t_current = this;
     m_time.beginFrame(unscaledDelta);
 
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onInputPhase();
+    forEachSystem(&EngineSystem::onInputPhase);
     runStarts();
     runPhysicsSteps();
     m_scenes.advanceBackgroundLoads();
     runStarts();
-
-    m_snapshot = m_components;
-    for (Component* c : m_snapshot)
-        if (!c->m_destroyed && c->m_started && c->m_live) safeCall(*c, "onFrame", [c] { c->onFrame(); });
-
+    dispatch(&Component::onFrame, "onFrame");
     runScheduledCalls();
     resumeSequences(false);
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onTweenPhase();
-
-    m_snapshot = m_components;
-    for (Component* c : m_snapshot)
-        if (!c->m_destroyed && c->m_started && c->m_live)
-            safeCall(*c, "onLateFrame", [c] { c->onLateFrame(); });
-
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onRenderPhase();
+    forEachSystem(&EngineSystem::onTweenPhase);
+    dispatch(&Component::onLateFrame, "onLateFrame");
+    forEachSystem(&EngineSystem::onRenderPhase);
     resumeSequences(true);
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onEndOfFrame();
-
+    forEachSystem(&EngineSystem::onEndOfFrame);
     runDeferredDestruction();
     m_scenes.processPendingLoad();
     t_current = previous ? previous : this;
@@ -173,19 +159,14 @@ void Engine::runPhysicsSteps() {
         m_physicsAccumulator -= GameTime::kFixedStep;
         ++steps;
         m_time.setInPhysicsStep(true);
-        m_snapshot = m_components;
-        for (Component* c : m_snapshot)
-            if (!c->m_destroyed && c->m_started && c->m_live)
-                safeCall(*c, "onPhysicsStep", [c] { c->onPhysicsStep(); });
-        refreshSystemOrder();
-        for (EngineSystem* s : m_systemOrder) s->onPhysicsWorldStep(GameTime::kFixedStep);
+        dispatch(&Component::onPhysicsStep, "onPhysicsStep");
+        forEachSystem([](EngineSystem& s) { s.onPhysicsWorldStep(GameTime::kFixedStep); });
         m_time.advanceFixed();
         m_time.setInPhysicsStep(false);
     }
     if (m_physicsAccumulator < 0) m_physicsAccumulator = 0;
     double alpha = m_physicsAccumulator / GameTime::kFixedStep;
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onAfterPhysics(alpha);
+    forEachSystem([alpha](EngineSystem& s) { s.onAfterPhysics(alpha); });
 }
 
 void Engine::runStarts() {
@@ -251,11 +232,16 @@ void Engine::activateTree(GameObject& root) {
     root.refreshActive(parentActive);
 }
 
-void Engine::dispatchImmediateGui() {
+void Engine::dispatch(void (Component::*hook)(), const char* hookName) {
+    // A snapshot: components made during the pass wait for the next one, and those destroyed or
+    // disabled by an earlier hook of the pass are skipped.
     m_snapshot = m_components;
     for (Component* c : m_snapshot)
-        if (!c->m_destroyed && c->m_started && c->m_live)
-            safeCall(*c, "onImmediateGui", [c] { c->onImmediateGui(); });
+        if (!c->m_destroyed && c->m_started && c->m_live) safeCall(*c, hookName, [c, hook] { (c->*hook)(); });
+}
+
+void Engine::dispatchImmediateGui() {
+    dispatch(&Component::onImmediateGui, "onImmediateGui");
 }
 
 // ---- objects ----------------------------------------------------------------------------------
@@ -435,8 +421,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> scene) {
     compactComponents();
     m_destroyQueue.clear();
     m_componentDestroyQueue.clear();
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onSceneUnloaded();
+    forEachSystem(&EngineSystem::onSceneUnloaded);
     m_activeScene = std::move(scene);
 }
 
@@ -458,8 +443,7 @@ void Engine::releaseComponentLater(std::shared_ptr<Component> component) {
 }
 
 void Engine::notifySceneLoaded() {
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onSceneLoaded();
+    forEachSystem(&EngineSystem::onSceneLoaded);
 }
 
 void Engine::visitObjects(const std::function<bool(GameObject&)>& fn) const {
