@@ -95,8 +95,8 @@ public:
     explicit InputScriptPlayer(Engine& engine);
     ~InputScriptPlayer() override;
 
-    /// Before the input system (−100), so what a line injects is seen in the same frame.
-    int order() const override { return -200; }
+    /// Before the input system, so what a line injects is seen in the same frame.
+    SystemOrder order() const override { return SystemOrder::InputScript; }
     void onInputPhase() override;
 
     void start(InputScript script);
