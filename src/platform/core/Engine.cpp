@@ -630,6 +630,27 @@ void Engine::resumeOne(size_t index) {
     }
 }
 
+bool Engine::untilHolds(RunningSequence& seq) {
+    // A condition that throws would never hold: the sequence stops with a line naming its owner.
+    auto owner = seq.owner.lock();
+    auto& promise = seq.handle.promise();
+    std::string failure;
+    try {
+        return promise.predicate && promise.predicate();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unknown exception";
+    }
+    Log::writeFor(LogLevel::Error, &owner->gameObject(),
+                  std::string(owner->typeName()) + ": sequence \"" + seq.name +
+                      "\" stopped: its WaitUntil condition threw: " + failure);
+    seq.stopped = true;
+    seq.handle.destroy();
+    seq.handle = {};
+    return false;
+}
+
 void Engine::resumeSequences(bool endOfFrame) {
     size_t count = m_sequences.size();  // sequences started during this pass wait for the next
     for (size_t i = 0; i < count; ++i) {
@@ -655,14 +676,7 @@ void Engine::resumeSequences(bool endOfFrame) {
                 due = !endOfFrame && m_time.frameCount() > p.frame;
                 break;
             case TimedSequence::WaitKind::Until:
-                if (!endOfFrame) {
-                    auto owner = seq->owner.lock();
-                    try {
-                        due = p.predicate && p.predicate();
-                    } catch (...) {
-                        due = false;
-                    }
-                }
+                if (!endOfFrame) due = untilHolds(*seq);
                 break;
             case TimedSequence::WaitKind::None:
                 due = !endOfFrame;

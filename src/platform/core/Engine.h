@@ -146,6 +146,7 @@ private:
     void runScheduledCalls();
     void resumeSequences(bool endOfFrame);
     void resumeOne(size_t index);
+    bool untilHolds(RunningSequence& seq);
     void runDeferredDestruction();
     void destroyNow(GameObject& o);
     void destroyComponentNow(Component& c);
