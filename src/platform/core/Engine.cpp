@@ -1,21 +1,24 @@
 // The frame, in order (pinned by a test):
-//   1. input            systems' onInputPhase (devices, touches, keys)
+//   1. input            systems' onInputPhase (the input script, devices, touches, keys)
 //   2. start            onStart of components that became live since the last frame, so that no
 //                       physics step, trigger or contact reaches a component before its start
 //   3. physics          while the accumulator of scaled time holds a fixed step (at most
 //                       maxPhysicsStepsPerFrame): components' onPhysicsStep, then systems'
 //                       onPhysicsWorldStep (the world steps and delivers trigger/collision events);
 //                       then systems' onAfterPhysics with the interpolation factor
-//   4. start            onStart of components that became live during the physics phase
-//   5. frame            components' onFrame
-//   6. delayed calls    ScheduleCall entries that are due
-//   7. sequences        TimedSequence resumptions (waits in scaled or real time, next frame, until)
-//   8. tweens           systems' onTweenPhase
-//   9. late frame       components' onLateFrame
-//  10. render           systems' onRenderPhase (3D, screen widgets, immediate-mode overlay)
-//  11. end of frame     sequences waiting for the end of the frame, systems' onEndOfFrame
-//  12. destruction      objects and components destroyed during the frame (or whose delay ran out)
-//  13. scene load       a pending scene load replaces the active scene
+//   4. background load  each background scene load takes one step (read, parse, wait for activation)
+//   5. start            onStart of components that became live during the physics phase
+//   6. frame            components' onFrame
+//   7. delayed calls    ScheduleCall entries that are due
+//   8. sequences        TimedSequence resumptions (waits in scaled or real time, next frame, until)
+//   9. tweens           systems' onTweenPhase
+//  10. late frame       components' onLateFrame
+//  11. render           systems' onRenderPhase (3D, screen widgets, immediate-mode overlay)
+//  12. end of frame     sequences waiting for the end of the frame, systems' onEndOfFrame
+//  13. destruction      objects and components destroyed during the frame (or whose delay ran out)
+//  14. scene load       a background load that is ready and allowed to activate replaces the active
+//                       scene; then a pending scene load does
+// Within each phase the systems run in the order of SystemOrder (EngineSystem.h).
 #include "platform/core/Engine.h"
 
 #include <algorithm>
