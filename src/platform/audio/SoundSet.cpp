@@ -33,7 +33,7 @@ const std::vector<SoundRecipe>& recipes() {
         r.frozen = true;
         std::vector<SoundRecipe> s = r.recipes;
         auto samples = [](const SoundRecipe& x) { return x.frames() * static_cast<size_t>(x.info.channels); };
-        std::stable_sort(s.begin(), s.end(), [&](const SoundRecipe& a, const SoundRecipe& b) {
+        std::sort(s.begin(), s.end(), [&](const SoundRecipe& a, const SoundRecipe& b) {
             size_t sa = samples(a), sb = samples(b);
             return sa != sb ? sa > sb : a.info.name < b.info.name;
         });
