@@ -35,6 +35,9 @@ std::string usageText() {
            "  --screenshot FILE       write a PNG of the last frame at exit\n"
            "  --window WxH            window size in points (default 1280x720; 2400x1080 is a phone)\n"
            "  --dump-state FILE       write the scene, time, stored keys and shared records as JSON at exit\n"
+           "  --frame-stats FILE      write frame times (fps, percentiles, the longest frame's phases, "
+           "scene\n"
+           "                          changes) and resident memory as JSON at exit\n"
            "  --store-set KEY=i:INT|s:TEXT   write a stored key before the first scene (repeatable)\n"
            "  --log-level info|error|off\n"
            "  --help                  show this text\n";
@@ -118,6 +121,9 @@ bool parseArguments(int argc, const char* const* argv, AppOptions& o, std::strin
         } else if (flag == "--dump-state") {
             if (!value(v)) return false;
             o.dumpState = v;
+        } else if (flag == "--frame-stats") {
+            if (!value(v)) return false;
+            o.frameStats = v;
         } else if (flag == "--log-level") {
             if (!value(v)) return false;
             if (!Log::parseLevel(v, o.logLevel))

@@ -22,6 +22,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Transform.h"
 
@@ -122,22 +123,38 @@ void Engine::frame(double unscaledDelta) {
     Engine* previous = t_current;
     t_current = this;
     m_time.beginFrame(unscaledDelta);
+    // Each phase's wall time, for the frame-stats tool (a few clock reads a frame).
+    using Clock = std::chrono::steady_clock;
+    auto mark = Clock::now();
+    auto lap = [&mark](double& into) {
+        auto now = Clock::now();
+        into += std::chrono::duration<double, std::milli>(now - mark).count();
+        mark = now;
+    };
+    m_phases = {};
 
     forEachSystem(&EngineSystem::onInputPhase);
+    lap(m_phases.input);
     runStarts();
     runPhysicsSteps();
+    lap(m_phases.physics);
     m_scenes.advanceBackgroundLoads();
+    lap(m_phases.load);
     runStarts();
     dispatch(&Component::onFrame, "onFrame");
     runScheduledCalls();
     resumeSequences(false);
     forEachSystem(&EngineSystem::onTweenPhase);
     dispatch(&Component::onLateFrame, "onLateFrame");
+    lap(m_phases.frame);
     forEachSystem(&EngineSystem::onRenderPhase);
+    lap(m_phases.render);
     resumeSequences(true);
     forEachSystem(&EngineSystem::onEndOfFrame);
+    lap(m_phases.frame);
     runDeferredDestruction();
     m_scenes.processPendingLoad();
+    lap(m_phases.load);
     t_current = previous ? previous : this;
 }
 
