@@ -73,6 +73,7 @@ bool openGameWindow(Engine& engine, const AppOptions& options, std::string& erro
     WindowOptions window;  // resizable, vsync, 4× antialiasing where available
     window.width = options.windowWidth;
     window.height = options.windowHeight;
+    engine.system<RenderSystem>().setRenderScale(options.renderScale);
     if (!engine.system<RenderSystem>().openWindow(window, &error)) {
         error += " (run with --headless, or set SDL_VIDEODRIVER=offscreen to render without a display)";
         return false;

@@ -43,6 +43,12 @@ void FrameStats::record(double wallMs, const Engine& engine) {
     m_frames.push_back(static_cast<float>(wallMs));
     const std::string& scene = engine.scenes().activeSceneName();
     int loads = engine.scenes().loadCount();
+    const FramePhaseTimes& phases = engine.lastFramePhases();
+    m_phaseSums.input += phases.input;
+    m_phaseSums.physics += phases.physics;
+    m_phaseSums.frame += phases.frame;
+    m_phaseSums.render += phases.render;
+    m_phaseSums.load += phases.load;
     if (wallMs > m_maxMs) {
         m_maxMs = wallMs;
         m_maxFrame = index;
@@ -78,6 +84,10 @@ std::string FrameStats::toJson() const {
     ms.set("p99", rounded(quantile(sorted, 0.99)));
     ms.set("max", rounded(sorted.empty() ? 0.0 : sorted.back()));
     out.set("frameMs", std::move(ms));
+    double n = std::max<double>(1, static_cast<double>(m_frames.size()));
+    FramePhaseTimes mean{m_phaseSums.input / n, m_phaseSums.physics / n, m_phaseSums.frame / n,
+                         m_phaseSums.render / n, m_phaseSums.load / n};
+    out.set("meanPhasesMs", phasesJson(mean));
     DataValue longest = DataValue::object();
     longest.set("frame", static_cast<int64_t>(m_maxFrame));
     longest.set("ms", rounded(std::max(0.0, m_maxMs)));

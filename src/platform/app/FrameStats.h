@@ -1,7 +1,8 @@
 #pragma once
 // The --frame-stats measurement: every frame's wall time and, at exit, a JSON summary — frames,
-// mean fps, p50/p95/p99/max frame time, the longest frame's phase breakdown and each scene change
-// with the longest frame around it. A tool for people measuring; nothing in the game reads it.
+// mean fps, p50/p95/p99/max frame time, the mean time of each phase, the longest frame's phase breakdown and
+// each scene change with the longest frame around it. A tool for people measuring; nothing in the game reads
+// it.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +38,7 @@ private:
         FramePhaseTimes longestPhases;
     };
     std::vector<float> m_frames;
+    FramePhaseTimes m_phaseSums;
     double m_maxMs = -1;
     size_t m_maxFrame = 0;
     FramePhaseTimes m_maxPhases;

@@ -1,5 +1,9 @@
 #include "platform/audio/AudioSystem.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -205,7 +209,15 @@ void AudioSystem::open(AudioOutput output) {
     m_output = output;
     applyListenerVolume();
     // The clips are shared and made once per process: a later engine finds them ready.
-    if (output == AudioOutput::Device) m_warmUp = std::thread([] { SoundSet::generateAll(); });
+    // Rendering leaves its float scratch (twice the size of the 16-bit clips) in the workers' heaps:
+    // hand it back to the system once every clip is made.
+    if (output == AudioOutput::Device)
+        m_warmUp = std::thread([] {
+            SoundSet::generateAll();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        });
 }
 
 void AudioSystem::setListenerVolume(float volume) {

@@ -161,7 +161,9 @@ private:
     void resumeOne(size_t index);
     bool untilHolds(RunningSequence& seq);
     void runDeferredDestruction();
-    void destroyNow(GameObject& o);
+    /// Destroys now (hooks run). With `unlink` false the object stays in its parent's (or its
+    /// scene's) list for the caller to sweep, so a batch of siblings costs one pass, not one each.
+    void destroyNow(GameObject& o, bool unlink = true);
     void destroyComponentNow(Component& c);
     void compactComponents();
     void visitObjects(const std::function<bool(GameObject&)>& fn) const;
@@ -202,6 +204,7 @@ private:
     std::vector<std::unique_ptr<RunningSequence>> m_sequences;
 
     std::vector<std::shared_ptr<GameObject>> m_destroyQueue;
+    std::vector<std::vector<std::shared_ptr<GameObject>>*> m_sweepLists;
     std::vector<std::shared_ptr<Component>> m_componentDestroyQueue;
     std::vector<DelayedDestroy> m_delayedDestroys;
 };
