@@ -3,26 +3,17 @@
 
 #include "game/levelplay/GameManager.h"
 #include "game/state/StaticVariables.h"
+#include "game/support/LevelStart.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/SettingsStore.h"
 
 using namespace rw;
 
 namespace {
 std::unique_ptr<Engine> startLevel(int level, int car) {
-    auto e = std::make_unique<Engine>();
-    e->system<SettingsStore>().SetInt(StaticVariables::sv_ipreftutorial, 1);
-    StaticVariables::sv_ilevelSelected = level;
-    StaticVariables::sv_iselectedCar = car;
-    StaticVariables::enum_MenuState = e_MenuState::Gameplay;
-    EXPECT_TRUE(e->resources().instantiate("AdManager"));
-    std::string err;
-    EXPECT_TRUE(e->scenes().loadBuildList(&err)) << err;
-    EXPECT_TRUE(e->scenes().loadSceneNow("Game_Theme_1", &err)) << err;
-    return e;
+    return rw::test::startLevel("Game_Theme_1", level, car);
 }
 }  // namespace
 
