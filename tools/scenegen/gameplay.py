@@ -11,6 +11,7 @@ SKIES = {"sunnySkyBox": "Sky_Sunny", "sunnySkyBox_2": "Sky_Sunny2", "rainySkyBox
          "skybox_4": "Sky_Desert"}
 
 C = "Canvas"
+VIDEO_COINS = 3500  # what a coins video on the win screen pays (the video 2500, the win screen 1000 more)
 
 
 def sound_sources():
@@ -97,9 +98,9 @@ def level_complete():
         button("Next", "bottom", (220, 84), (125, 70), [route("Next")], "Next", "Next", GREEN),
         button("Home", "bottom", (220, 84), (-125, 70), [route("Home")], "Home", "Home", BLUE),
         # Both video buttons pay the same fixed reward: each label says what it pays.
-        button("DoubleCoins", "bottom", (250, 70), (-150, 160), [route("Video200")], "+3500 coins", "Video", ACCENT,
-               label_size=26),
-        button("WatchVideo", "bottom", (250, 70), (150, 160), [route("Video200")], "+3500", "Video", ACCENT,
+        button("DoubleCoins", "bottom", (250, 70), (-150, 160), [route("Video200")], f"+{VIDEO_COINS} coins", "Video",
+               ACCENT, label_size=26),
+        button("WatchVideo", "bottom", (250, 70), (150, 160), [route("Video200")], f"+{VIDEO_COINS}", "Video", ACCENT,
                label_size=26)])
     # The win screen's buttons fly in on its own object, whose image is the backdrop.
     p = f"{C}/LevelComplete/Panel"

@@ -7,9 +7,9 @@
 
 namespace rw::test {
 
-std::unique_ptr<Engine> startLevel(const std::string& scene, int level, int car) {
+std::unique_ptr<Engine> startLevel(const std::string& scene, int level, int car, bool tutorialDone) {
     auto e = std::make_unique<Engine>();
-    e->system<SettingsStore>().SetInt(StaticVariables::sv_ipreftutorial, 1);
+    e->system<SettingsStore>().SetInt(StaticVariables::sv_ipreftutorial, tutorialDone ? 1 : 0);
     StaticVariables::sv_ilevelSelected = level;
     StaticVariables::sv_iselectedCar = car;
     StaticVariables::enum_MenuState = e_MenuState::Gameplay;

@@ -9,7 +9,8 @@
 
 namespace rw::test {
 
-/// The engine with `scene` loaded for `level` and `car` (failures are reported to gtest).
-std::unique_ptr<Engine> startLevel(const std::string& scene, int level, int car);
+/// The engine with `scene` loaded for `level` and `car` (failures are reported to gtest); with the
+/// tutorial still to do when `tutorialDone` is false.
+std::unique_ptr<Engine> startLevel(const std::string& scene, int level, int car, bool tutorialDone = true);
 
 }  // namespace rw::test
