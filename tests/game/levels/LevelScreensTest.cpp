@@ -1,5 +1,5 @@
 // The screens of a real level as a new player meets them: the clock, the opening fade, the tutorial's
-// pointers and falls, the win (its sound and its coin buttons) and the pause screen's layout.
+// pointers and falls, the win (its sound and its coin buttons), the pause screen's layout, and a skip.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,4 +139,13 @@ TEST(LevelScreensTest, ThePauseScreensSoundButtonStandsClearOfGiveUp) {
     Rect giveUp = rectOf(*e, "Canvas/Pause/Panel/Retry"), sound = rectOf(*e, "Canvas/Pause/Panel/Sound");
     EXPECT_GT(giveUp.width, 100.0f) << "the buttons are shown";
     EXPECT_GE(giveUp.y - sound.yMax(), 20.0f) << "a clear gap between the two";
+}
+
+TEST(LevelScreensTest, SkippingALevelOfTheSecondThemeStaysInThatTheme) {
+    auto e = test::startLevel("Game_Theme_2", 1, 1);
+    e->runFor(0.1, kDt);
+    GameManager::staticscript->Skiplevel();
+    e->runFor(kDt, kDt);
+    EXPECT_EQ(e->scenes().activeSceneName(), "Game_Theme_2");
+    EXPECT_EQ(e->scenes().loadCount(), 2) << "the scene was loaded again";
 }
