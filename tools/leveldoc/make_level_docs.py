@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes docs/levels.md: the table of every level (theme, mission, limit, the autopilot's time and
-stars, set pieces) and a small top-down map of each (docs/maps/*.svg, drawn from the level's route).
+stars, set pieces) and a small top-down map of each (docs/maps/*.png, drawn by the game's map view).
 
 The autopilot's figures come from the level runs of the test suite, which print one "level-run:" line
 per level and car:
-    python3 tools/leveldoc/make_level_docs.py build/dev/tests/rampway_tests
+    python3 tools/leveldoc/make_level_docs.py build/dev/tests/rampway_tests --game build/release/rampway
 (or a saved output of those runs: `... --from-log runs.txt`)."""
 
 import argparse
@@ -13,8 +13,10 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 RUN = re.compile(r"level-run: (\S+) (\S+) car (\d+) mission (\S+) limit (\S+) time (\S+) stars (\d+)")
 
 
@@ -64,35 +66,21 @@ def set_pieces(road):
     return found
 
 
-def route_points(scene_file):
-    with open(os.path.join(ROOT, "assets", "scenes", scene_file)) as f:
-        content = json.load(f)
-    for child in content["children"]:
-        if child["name"] == "AutopilotPath":
-            return [(p["position"][0], p["position"][2]) for p in child["children"]]
-    return []
-
-
-def map_svg(points, size=160, pad=10):
-    xs, zs = [p[0] for p in points], [p[1] for p in points]
-    span = max(max(xs) - min(xs), max(zs) - min(zs), 1)
-    scale = (size - 2 * pad) / span
-    # Seen from above with the start at the bottom: +Z is up the picture, +X to the right.
-    pts = [(pad + (x - min(xs)) * scale, size - pad - (z - min(zs)) * scale) for x, z in points]
-    path = " ".join(f"{x:.1f},{y:.1f}" for x, y in pts)
-    sx, sy = pts[0]
-    fx, fy = pts[-1]
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" viewBox="0 0 {size} {size}">'
-            f'<rect width="{size}" height="{size}" fill="#20262e"/>'
-            f'<polyline points="{path}" fill="none" stroke="#c9d1d9" stroke-width="5" stroke-linejoin="round"/>'
-            f'<circle cx="{sx:.1f}" cy="{sy:.1f}" r="5" fill="#3fb950"/>'
-            f'<circle cx="{fx:.1f}" cy="{fy:.1f}" r="5" fill="#f85149"/></svg>\n')
+def render_map(game, theme, number, picture):
+    """The level from straight above, drawn by the game itself (its map view and a screenshot)."""
+    with tempfile.TemporaryDirectory() as data:
+        subprocess.run([game, "--data-dir", data, "--scene", theme, "--level", str(number), "--car", "1",
+                        "--store-set", "sv_ipreftutorial=i:1", "--script", os.path.join(HERE, "map_view.txt"),
+                        "--seconds", "2", "--window", "400x225", "--screenshot", picture, "--log-level", "error"],
+                       check=True, env=dict(os.environ, SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"),
+                                ALSOFT_DRIVERS=os.environ.get("ALSOFT_DRIVERS", "null")))
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("tests", nargs="?", help="the test binary that holds the level runs")
     ap.add_argument("--from-log", help="read the level runs from this saved output instead")
+    ap.add_argument("--game", help="the game (a release build is quicker), to draw each level's map")
     a = ap.parse_args()
     if a.from_log:
         with open(a.from_log) as f:
@@ -115,9 +103,9 @@ def main():
             with open(os.path.join(folder, file_name)) as f:
                 data = json.load(f)
             got = runs.get((theme, stem), [])
-            picture = f"maps/{theme}_{stem}.svg"
-            with open(os.path.join(ROOT, "docs", picture), "w") as f:
-                f.write(map_svg(route_points(f"{theme}/{file_name}")))
+            picture = f"maps/{theme}_{stem}.png"
+            if a.game:
+                render_map(a.game, theme, number, os.path.join(ROOT, "docs", picture))
             timed = data["mission"] == "TimerBased"
             figures = "; ".join(f"car {car}: {time:.1f} s, {stars}★" for car, time, stars in sorted(got)) or "not run"
             rows.append(f"| {theme} | {number} | {data.get('title', '')} | {'timed' if timed else 'crash'} | "
@@ -129,7 +117,7 @@ def main():
                 "Written by `tools/leveldoc/make_level_docs.py` from the level files (`assets/levels`) and the\n"
                 "autopilot's runs in the test suite (`LevelRunTest`: car 1 on every level, car 7 with its trailer on\n"
                 "the truck levels; a crash mission has no limit and always pays three stars). The maps are the\n"
-                "route seen from above: green the start, red the finish.\n\n"
+                "game's own view of each level from straight above (the start at the bottom).\n\n"
                 "| theme | level | title | mission | limit | autopilot | set pieces | sky | map |\n"
                 "|---|---|---|---|---|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")

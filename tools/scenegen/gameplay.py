@@ -58,6 +58,7 @@ def managers(level_names):
         dict({"type": "SoundManager"}, **refs),
         {"type": "AutoSwitchControls"},
         {"type": "RouteAutopilot"},
+        {"type": "LevelMapView"},
     ], "children": [sounds]}
 
 

@@ -9,13 +9,16 @@
 #include "game/hud/UIInputHandler.h"
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/LevelData.h"
+#include "game/levelplay/LevelMapView.h"
 #include "game/levelplay/TutorialHandler.h"
 #include "game/state/Progress.h"
 #include "game/state/StaticVariables.h"
 #include "game/support/LevelStart.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -148,4 +151,26 @@ TEST(LevelScreensTest, SkippingALevelOfTheSecondThemeStaysInThatTheme) {
     e->runFor(kDt, kDt);
     EXPECT_EQ(e->scenes().activeSceneName(), "Game_Theme_2");
     EXPECT_EQ(e->scenes().loadCount(), 2) << "the scene was loaded again";
+}
+
+// The map view (for the level table's pictures) sees the whole route of the level from above, with
+// the screens out of the way.
+TEST(LevelScreensTest, TheMapViewSeesTheWholeRouteFromAbove) {
+    for (const auto& [scene, level] : {std::pair{"Game_Theme_1", 15}, std::pair{"Game_Theme_2", 3}}) {
+        SCOPED_TRACE(std::string(scene) + " level " + std::to_string(level));
+        auto e = test::startLevel(scene, level, 1);
+        e->runFor(0.1, kDt);
+        e->findIncludingInactive("Managers")->getComponent<LevelMapView>()->Show();
+        GameObject* eye = e->find("LevelMapCamera");
+        ASSERT_NE(eye, nullptr);
+        auto* cam = eye->getComponent<Camera>();
+        EXPECT_FALSE(e->find("Canvas")) << "the screens are hidden";
+        const Screen& screen = e->screen();
+        for (const auto& point : LevelData::instance->gameObject().findChild("AutopilotPath")->children()) {
+            Vector3 p = cam->worldToScreenPoint(point->transform().position());
+            EXPECT_GT(p.z, 0.0f);
+            EXPECT_TRUE(p.x >= 0 && p.x <= screen.width && p.y >= 0 && p.y <= screen.height)
+                << point->name() << " at " << p.x << ", " << p.y;
+        }
+    }
 }
