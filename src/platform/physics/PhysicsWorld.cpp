@@ -7,6 +7,8 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/physics/detail/RigidbodyState.h"
+#include "platform/physics/detail/WheelState.h"
 #include "platform/physics/detail/WorldImpl.h"
 
 // The world's lifecycle, its pair filter and its step. The rest of the world lives beside this
@@ -128,11 +130,11 @@ WorldImpl::~WorldImpl() {
     for (auto& c : colliders)
         if (c->inWorld) world.removeCollisionObject(c->object_.get());
     for (auto& b : bodies)
-        if (b->rb) b->rb->setEntry(nullptr);
+        if (b->rb) stateOf(*b->rb).entry = nullptr;
     for (auto& c : colliders)
         if (c->collider) c->collider->setEntry(nullptr);
     for (auto& w : wheels)
-        if (w->wheel) w->wheel->setEntry(nullptr);
+        if (w->wheel) stateOf(*w->wheel).entry = nullptr;
     for (auto& j : joints)
         if (j->joint) j->joint->setEntry(nullptr);
 }
@@ -274,10 +276,10 @@ void PhysicsWorld::removeCollider(Collider& c) {
     if (ColliderEntry* e = c.entry()) m_impl->removeCollider(*e);
 }
 void PhysicsWorld::addBody(Rigidbody& rb) {
-    if (!rb.entry()) m_impl->addBody(rb);
+    if (!stateOf(rb).entry) m_impl->addBody(rb);
 }
 void PhysicsWorld::removeBody(Rigidbody& rb) {
-    if (BodyEntry* e = rb.entry()) m_impl->removeBody(*e);
+    if (BodyEntry* e = stateOf(rb).entry) m_impl->removeBody(*e);
 }
 void PhysicsWorld::addJoint(ConfigurableJoint& j) {
     if (!j.entry()) m_impl->addJoint(j);
@@ -286,10 +288,10 @@ void PhysicsWorld::removeJoint(ConfigurableJoint& j) {
     if (JointEntry* e = j.entry()) m_impl->removeJoint(*e);
 }
 void PhysicsWorld::addWheel(WheelCollider& w) {
-    if (!w.entry()) m_impl->addWheel(w);
+    if (!stateOf(w).entry) m_impl->addWheel(w);
 }
 void PhysicsWorld::removeWheel(WheelCollider& w) {
-    if (WheelEntry* e = w.entry()) m_impl->removeWheel(*e);
+    if (WheelEntry* e = stateOf(w).entry) m_impl->removeWheel(*e);
 }
 
 }  // namespace rw

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/RigidbodyState.h"
 #include "platform/physics/detail/WorldImpl.h"
 
 // Bodies kept in step with their components both ways: built from their colliders, fields and
@@ -49,6 +50,7 @@ void WorldImpl::readdAll() {
 
 void WorldImpl::rebuildBody(BodyEntry& b) {
     Rigidbody& rb = *b.rb;
+    RigidbodyState& state = stateOf(rb);
     if (b.inWorld) {
         world.removeRigidBody(b.body.get());
         b.inWorld = false;
@@ -77,14 +79,14 @@ void WorldImpl::rebuildBody(BodyEntry& b) {
 
     // Centre of mass: from the colliders (volume-weighted) until game code sets it.
     btVector3 com(0, 0, 0);
-    if (rb.automaticCenterOfMass()) {
+    if (state.automaticCenterOfMass) {
         for (const ColliderEntry* c : b.childColliders)
             com += c->relObject.getOrigin() * (childMass(c) / mass);
         rb.centerOfMass = fromBt(com);
     } else {
         com = toBt(rb.centerOfMass);
     }
-    rb.appliedCenterOfMass() = rb.centerOfMass;
+    state.appliedCenterOfMass = rb.centerOfMass;
 
     // Inertia about the centre of mass, then its principal axes.
     btMatrix3x3 inertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -143,8 +145,8 @@ void WorldImpl::rebuildBody(BodyEntry& b) {
         btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, diagI);
         b.body = std::make_unique<btRigidBody>(ci);
         b.body->setUserPointer(&b.tag);
-        b.body->setLinearVelocity(toBt(rb.storedVelocity));
-        b.body->setAngularVelocity(toBt(rb.storedAngularVelocity));
+        b.body->setLinearVelocity(toBt(state.storedVelocity));
+        b.body->setAngularVelocity(toBt(state.storedAngularVelocity));
     } else {
         b.body->setCollisionShape(shape);
     }
@@ -239,9 +241,10 @@ static void moveKinematic(BodyEntry& b, const btTransform& target) {
 
 void WorldImpl::syncBody(BodyEntry& b) {
     Rigidbody& rb = *b.rb;
+    RigidbodyState& state = stateOf(rb);
     if (rb.isKinematic != b.kinematic) b.dirty = true;
-    if (!(rb.centerOfMass == rb.appliedCenterOfMass())) {
-        rb.automaticCenterOfMass() = false;
+    if (!(rb.centerOfMass == state.appliedCenterOfMass)) {
+        state.automaticCenterOfMass = false;
         b.dirty = true;
     }
     bool noSleep = !b.wheels.empty();
@@ -312,8 +315,8 @@ void WorldImpl::syncBody(BodyEntry& b) {
         body.setGravity(rb.useGravity && !b.kinematic ? toBt(gravity) : btVector3(0, 0, 0));
         if (!b.kinematic) body.activate(true);
     }
-    if (rb.sleepRequested) {
-        rb.sleepRequested = false;
+    if (state.sleepRequested) {
+        state.sleepRequested = false;
         if (!b.kinematic && !b.noSleep) {
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
@@ -348,7 +351,7 @@ void WorldImpl::sync() {
 }
 
 void WorldImpl::applyPending(BodyEntry& b, float dt) {
-    Rigidbody::Pending& p = b.rb->pending();
+    RigidbodyState::Pending& p = stateOf(*b.rb).pending;
     if (!p.any) return;
     if (!b.body || b.kinematic || !b.inWorld) {
         p.clear();
@@ -359,7 +362,7 @@ void WorldImpl::applyPending(BodyEntry& b, float dt) {
     btVector3 impulse = toBt(p.impulse);
     btVector3 dv = toBt(p.velocityChange);
     btVector3 com = body.getCenterOfMassPosition();
-    for (const Rigidbody::Explosion& e : p.explosions) {
+    for (const RigidbodyState::Explosion& e : p.explosions) {
         btVector3 centre = toBt(e.position);
         btScalar dist = (com - centre).length();
         if (e.radius > 0 && dist > e.radius) continue;

@@ -6,6 +6,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/physics/detail/RigidbodyState.h"
+#include "platform/physics/detail/WheelState.h"
 #include "platform/physics/detail/WorldImpl.h"
 
 // The world's records of colliders, bodies, wheels and joints: added and removed as their
@@ -100,7 +102,7 @@ BodyEntry* WorldImpl::addBody(Rigidbody& rb) {
     BodyEntry* raw = e.get();
     bodies.push_back(std::move(e));
     bodyByObject[raw->object] = raw;
-    rb.setEntry(raw);
+    stateOf(rb).entry = raw;
     ownershipDirty = true;
     writeOrderDirty = true;
     return raw;
@@ -139,7 +141,7 @@ void WorldImpl::removeBody(BodyEntry& b) {
     b.wheels.clear();
     b.childColliders.clear();
     bodyByObject.erase(b.object);
-    if (b.rb) b.rb->setEntry(nullptr);
+    if (b.rb) stateOf(*b.rb).entry = nullptr;
     writeOrderDirty = true;
     ownershipDirty = true;
     swapRemove(bodies, b);
@@ -152,13 +154,13 @@ WheelEntry* WorldImpl::addWheel(WheelCollider& w) {
     e->index = wheels.size();
     WheelEntry* raw = e.get();
     wheels.push_back(std::move(e));
-    w.setEntry(raw);
+    stateOf(w).entry = raw;
     return raw;
 }
 
 void WorldImpl::removeWheel(WheelEntry& w) {
     setWheelOwner(w, nullptr);
-    if (w.wheel) w.wheel->setEntry(nullptr);
+    if (w.wheel) stateOf(*w.wheel).entry = nullptr;
     swapRemove(wheels, w);
 }
 
