@@ -56,7 +56,13 @@ void FrameStats::record(double wallMs, const Engine& engine) {
         m_maxScene = scene;
     }
     // A scene activates at the end of a frame: that frame and the next ones belong to the change.
-    if (m_lastLoadCount >= 0 && loads != m_lastLoadCount) m_changes.push_back({m_lastScene, scene, index});
+    if (m_lastLoadCount >= 0 && loads != m_lastLoadCount) {
+        Change c;
+        c.from = m_lastScene;
+        c.to = scene;
+        c.frame = index;
+        m_changes.push_back(std::move(c));
+    }
     if (!m_changes.empty()) {
         Change& c = m_changes.back();
         if (index <= c.frame + kFramesAfterChange && wallMs > c.longestMs) {
