@@ -86,11 +86,15 @@ TEST_F(RenderScaleTest, AScaledViewIsStretchedOverTheFrameAndOverlaysStayAtFullR
     EXPECT_GT(beside.g, 0.9f);
 }
 
-TEST_F(RenderScaleTest, TheWarmUpUploadsEveryTextureAndFinishesWithinAFewFrames) {
+TEST_F(RenderScaleTest, TheWarmUpUploadsEveryTextureAndDrawsEveryCombinationAFrameAtATime) {
     RW_REQUIRE_GL();
     openWindow();
+    // Once the painter is through (asking for its last texture waits for it), each frame uploads at
+    // least one texture and draws at least one combination: a frame for each at most.
+    ASSERT_NE(resources().texture(textureNames().back()), nullptr);
+    const int bound = static_cast<int>(textureNames().size()) + 16 + 1;
     int frames = 0;
-    while (!render().warmedUp() && frames < 2000) {
+    while (!render().warmedUp() && frames < bound) {
         engine.frame(1.0 / 60.0);
         ++frames;
     }
