@@ -64,6 +64,9 @@ struct AudioSystem::Backend {
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     bool voiceLimitReported = false;
+    // A device keeps its own copy of each clip it plays: the generated clips' samples are freed
+    // once handed over (made again if ever asked for). Loopback rendering (tests) keeps them.
+    bool releaseUploaded = false;
     struct Buffer {
         ALuint name = 0;
         std::shared_ptr<const AudioClip> clip;  // keeps the clip (and so the key) alive
@@ -107,6 +110,7 @@ struct AudioSystem::Backend {
             why = "the sound device refused a context";
             return false;
         }
+        releaseUploaded = true;
         return true;
     }
 
@@ -160,6 +164,14 @@ struct AudioSystem::Backend {
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &name);
             return 0;
+        }
+        if (releaseUploaded) {
+            clip->releaseSamples();
+#ifdef __GLIBC__
+            // A big clip's samples sit in the heap of the worker that made them: give them back.
+            if (samples.capacity() == 0 && clip->frames() * clip->channels() * sizeof(int16_t) > (1u << 20))
+                malloc_trim(0);
+#endif
         }
         buffers[clip.get()] = {name, clip};
         return name;
