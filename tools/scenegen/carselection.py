@@ -66,23 +66,23 @@ def bar(name, label, y):
 
 def car_page():
     p = f"{C}/CarPage"
-    stats = node("Stats", "left", (420, 190), (250, 60), [image(DARK, "RoundedRect")], [
+    stats = node("Stats", "topleft", (420, 190), (250, -235), [image(DARK, "RoundedRect")], [
         node("Heading", "top", (380, 44), (0, -30), [text("PERFORMANCE", 28, GOLD)]),
         bar("Speed", "Speed", -10 + 20),
         bar("Brake", "Brake", -30 - 10),
         bar("Handling", "Handling", -70 - 20)])
-    buy = button("Buy", "bottom", (300, 100), (-170, 70), [route("BuyCar")], "0", "Coin", ACCENT, label_size=44)
+    buy = button("Buy", "bottom", (300, 100), (-170, 125), [route("BuyCar")], "0", "Coin", ACCENT, label_size=44)
     buy["active"] = False
-    watch = button("Watch", "bottom", (300, 100), (170, 70),
+    watch = button("Watch", "bottom", (300, 100), (170, 125),
                    [bind(M, "CarSelectionUIHandler", "Watchtounlock")], "UNLOCK", "Video", BLUE, label_size=36)
-    select = button("Select", "bottom", (340, 110), (0, 70), [route("CarSelect")], "SELECT", "Play", GREEN,
+    select = button("Select", "bottom", (340, 110), (0, 125), [route("CarSelect")], "SELECT", "Play", GREEN,
                     label_size=48)
-    prev = button("Prev", "left", (120, 120), (100, 0), [route("PrevCar")], icon="ArrowLeft", color=DARK,
+    prev = button("Prev", "left", (120, 120), (100, -70), [route("PrevCar")], icon="ArrowLeft", color=DARK,
                   sprite="Circle")
-    nxt = button("Next", "right", (120, 120), (-100, 0), [route("NextCar")], icon="ArrowRight", color=DARK,
+    nxt = button("Next", "right", (120, 120), (-100, -70), [route("NextCar")], icon="ArrowRight", color=DARK,
                  sprite="Circle")
     group = node("Buttons", "stretch", children=[prev, nxt, select, buy, watch])
-    hint = node("NotEnough", "bottom", (600, 60), (0, 200), [text("Not enough coins", 40, [1, 0.35, 0.3, 1])])
+    hint = node("NotEnough", "bottom", (600, 60), (0, 225), [text("Not enough coins", 40, [1, 0.35, 0.3, 1])])
     back = button("Back", "topleft", (100, 100), (80, -70), [route("CarBack")], icon="Home", color=DARK,
                   sprite="Circle")
     heading = node("Heading", "top", (600, 70), (0, -60), [text("CHOOSE YOUR CAR", 46, WHITE)])
@@ -113,7 +113,7 @@ def level_page():
                      icon="ArrowLeft", color=DARK, sprite="Circle"),
               button("NextPage", "right", (110, 110), (-90, 20), [bind(m, "LevelSelectionNew", "NextClick")],
                      icon="ArrowRight", color=DARK, sprite="Circle")]
-    theme2 = node("ThemeTwo", "bottom", (760, 110), (0, 70), [image(DARK, "RoundedRect"), {"type": "DummyLevelSelection"}], [
+    theme2 = node("ThemeTwo", "bottom", (760, 110), (0, 115), [image(DARK, "RoundedRect"), {"type": "DummyLevelSelection"}], [
         node("Label", "left", (220, 90), (125, 0), [text("NIGHT CITY", 32, GOLD)])] + [
         button(f"T2_{i}", "left", (130, 80), (270 + (i - 1) * 150, 0),
                [bind(f"{m}/ThemeTwo", "DummyLevelSelection", "LevelSelected", i)], str(i), color=ACCENT,
