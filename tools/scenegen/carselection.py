@@ -66,11 +66,11 @@ def bar(name, label, y):
 
 def car_page():
     p = f"{C}/CarPage"
-    stats = node("Stats", "topleft", (420, 190), (250, -235), [image(DARK, "RoundedRect")], [
+    stats = node("Stats", "topleft", (420, 215), (250, -245), [image(DARK, "RoundedRect")], [
         node("Heading", "top", (380, 44), (0, -30), [text("PERFORMANCE", 28, GOLD)]),
-        bar("Speed", "Speed", -10 + 20),
-        bar("Brake", "Brake", -30 - 10),
-        bar("Handling", "Handling", -70 - 20)])
+        bar("Speed", "Speed", 10),
+        bar("Brake", "Brake", -38),
+        bar("Handling", "Handling", -86)])
     buy = button("Buy", "bottom", (300, 100), (-170, 125), [route("BuyCar")], "0", "Coin", ACCENT, label_size=44)
     buy["active"] = False
     watch = button("Watch", "bottom", (300, 100), (170, 125),
@@ -101,7 +101,7 @@ def level_button(n):
         node("Number", "center", (220, 150), (0, 20), [text(str(n), 110, WHITE)]),
         # child 1: the lock overlay, child 2: the open marker
         node("Lock", "stretch", comps=[image([0, 0, 0, 0.62], "RoundedRect")], children=[
-            node("Icon", "center", (110, 110), (0, 0), [image(WHITE, "Lock")])]),
+            node("Icon", "bottom", (64, 64), (0, 48), [image(WHITE, "Lock")])]),
         node("Open", "bottom", (200, 50), (0, 32), [text("PLAY", 34, GOLD)], active=False),
     ])
 
@@ -113,9 +113,9 @@ def level_page():
                      icon="ArrowLeft", color=DARK, sprite="Circle"),
               button("NextPage", "right", (110, 110), (-90, 20), [bind(m, "LevelSelectionNew", "NextClick")],
                      icon="ArrowRight", color=DARK, sprite="Circle")]
-    theme2 = node("ThemeTwo", "bottom", (760, 110), (0, 115), [image(DARK, "RoundedRect"), {"type": "DummyLevelSelection"}], [
-        node("Label", "left", (220, 90), (125, 0), [text("NIGHT CITY", 32, GOLD)])] + [
-        button(f"T2_{i}", "left", (130, 80), (270 + (i - 1) * 150, 0),
+    theme2 = node("ThemeTwo", "bottom", (820, 110), (0, 115), [image(DARK, "RoundedRect"), {"type": "DummyLevelSelection"}], [
+        node("Label", "left", (230, 90), (135, 0), [text("NIGHT CITY", 32, GOLD)])] + [
+        button(f"T2_{i}", "left", (130, 80), (340 + (i - 1) * 150, 0),
                [bind(f"{m}/ThemeTwo", "DummyLevelSelection", "LevelSelected", i)], str(i), color=ACCENT,
                label_size=40) for i in (1, 2, 3)])
     loading = fullscreen("Loading", [0.08, 0.1, 0.16, 1], active=False, children=[

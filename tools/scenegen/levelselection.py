@@ -71,7 +71,7 @@ def screen():
                          color=DARK, sprite="Circle"))
     select = slider(button("Select", "bottom", (320, 110), (0, -OFF), [route("LevelSelect")], "PLAY", "Play",
                            GREEN, label_size=48))
-    badge = node("Badge", "top", (150, 150), (470, -150), [image(WHITE, "MedalGold")], scale=[0, 0, 0])
+    badge = node("Badge", "top", (112, 112), (0, -505), [image(WHITE, "MedalGold")], scale=[0, 0, 0])
     return canvas([labels(), panel, back, coin_balance("Coins", "topright", (-150, -70)), badge, video, more,
                    select])
 

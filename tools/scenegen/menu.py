@@ -68,8 +68,9 @@ def title():
 def menu_ui():
     """The buttons that pop in when their holder is first shown, with the title's underline fading in."""
     u = f"{C}/MenuUI"
-    play = button("Play", "bottom", (360, 120), (0, 230), [route("Play")], "PLAY", "Play", GREEN, label_size=56)
-    cars = button("Cars", "bottom", (300, 84), (0, 116), [route("Upgrade")], "CARS", "Cart", BLUE, label_size=40)
+    # Right of the car, which the orbiting camera keeps in the middle of the screen.
+    play = button("Play", "bottom", (340, 116), (370, 230), [route("Play")], "PLAY", "Play", GREEN, label_size=56)
+    cars = button("Cars", "bottom", (300, 84), (370, 118), [route("Upgrade")], "CARS", "Cart", BLUE, label_size=40)
     underline = node("Glow", "top", (420, 56), (20, -290), [image(DARK, "RoundedRect")])
     sub = node("Subtitle", "top", (400, 50), (20, -290), [text("STUNT  DRIVING", 34, GOLD)])
     holder = node("MenuUI", "stretch", comps=[
@@ -123,13 +124,13 @@ def managers(sound_img):
 def menu_scene():
     title_node, title_comp = title()
     sheet, sound_img = settings_panel()
-    top = node("TopBar", "top", (1280, 100), (0, -56), [{"type": "SlideUI"}], [
-        coin_balance("Coins", "right", (-150, 0))])
+    top = node("TopBar", "stretch", comps=[{"type": "SlideUI"}], children=[
+        coin_balance("Coins", "topright", (-150, -56))])
     ui = with_click_sound(canvas([title_node, top, menu_ui()] + side_buttons() + menu_extras() + [sheet]), M)
     c = f"{C}"
     mm = managers(sound_img)
     mm["components"][0].update({"script_menuUI": f"{c}/MenuUI", "script_topBar": f"{c}/TopBar",
-                                "mv_topBarSlide": [0, -56, 0]})
+                                "mv_topBarSlide": [0, 0, 0]})
     return {"objects": backdrop() + [
         {"name": "BackButton", "components": [{"type": "BackButtonScript"}]},
         {"name": "Title", "components": [title_comp]},

@@ -30,7 +30,7 @@ struct Showroom : FrontendScene {
         store().SetString("sv_prefVehiclesBought", "1000000000000000000000000");
         store().SetInt("latestCarUnlock", latestCar);
         StaticVariables::enum_MenuState = e_MenuState::Menu;
-        load("CarSelection");
+        open("CarSelection");
         run(0.7);
         cam = CameraHandler::staticscript;
         ui = CarSelectionUIHandler::staticscript;

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh headless engine on the game's real build list, with helpers for the front-end tests: load
+// The UI test scene on the game's real build list, with helpers for the front-end tests: load
 // one of the real scenes, step it, find objects and components by path, press buttons, send router
 // commands, and add the process-wide advert manager the splash scene would have made.
 
@@ -9,6 +9,7 @@
 
 #include "game/ads/AdManager.h"
 #include "game/hud/UIInputHandler.h"
+#include "game/screens/UiFixture.h"
 #include "game/state/Progress.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -20,16 +21,14 @@
 
 namespace fetest {
 
-constexpr double kDt = 0.01;
+using uitest::kDt;
 
-class FrontendScene {
+class FrontendScene : public uitest::UiScene {
 public:
-    rw::Engine engine;
-
     rw::SettingsStore& store() { return Progress::store(engine); }
 
-    /// Loads the real scene `name` (fails the test on a data error).
-    void load(const std::string& name) {
+    /// Opens the real scene `name` of the build list (fails the test on a data error).
+    void open(const std::string& name) {
         std::string err;
         ASSERT_TRUE(engine.scenes().loadBuildList(&err)) << err;
         ASSERT_TRUE(engine.scenes().loadSceneNow(name, &err)) << err;
@@ -39,18 +38,6 @@ public:
         rw::GameObject* o = engine.createObject("AdManager");
         engine.dontDestroyOnLoad(o);
         return o->addComponent<AdManager>();
-    }
-    rw::GameObject* obj(std::string_view path) const {
-        rw::GameObject* o = engine.findIncludingInactive(path);
-        EXPECT_NE(o, nullptr) << "no object " << path;
-        return o;
-    }
-    template <class T>
-    T* comp(std::string_view path) const {
-        rw::GameObject* o = obj(path);
-        T* c = o ? o->getComponent<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << "no component on " << path;
-        return c;
     }
     bool shown(std::string_view path) const {
         rw::GameObject* o = obj(path);
@@ -72,7 +59,6 @@ public:
         ASSERT_NE(UIInputHandler::mee, nullptr) << "no router";
         UIInputHandler::mee->InputRecieved(name);
     }
-    void run(double seconds) { engine.runFor(seconds, kDt); }
     void frame() { engine.frame(kDt); }
     std::string scene() { return engine.scenes().activeSceneName(); }
 };

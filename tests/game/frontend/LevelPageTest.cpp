@@ -19,7 +19,7 @@ struct LevelPage : FrontendScene {
         store().SetInt("latestCarUnlock", 1);
         store().SetString("sv_prefVehiclesBought", "1000000000000000000000000");
         StaticVariables::enum_MenuState = e_MenuState::Menu;
-        load("CarSelection");
+        open("CarSelection");
         run(0.7);
         command("CarSelect");
         run(0.3);
@@ -117,7 +117,7 @@ TEST(LevelPage, TheSecondThemePickerGoesThroughTheLoadingScreen) {
 
 TEST(LoadingScreen, ATargetThatCannotBeLoadedIsLoggedAndTheMenuOpens) {
     FrontendScene s;
-    s.load("LoadScene");
+    s.open("LoadScene");
     StaticVariables::sv_sLoadScene = "Game_Theme_9";  // no such scene
     rw::LogCapture log;
     s.run(2.2);

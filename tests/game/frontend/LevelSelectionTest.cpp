@@ -24,7 +24,7 @@ struct Carousel : FrontendScene {
                 "Game_LevelStars_" + std::to_string(LevelSelectionManager::openingIndex(progress) + 1),
                 starsOnOpening);
         StaticVariables::enum_MenuState = e_MenuState::LevelWin;
-        load("LevelSelection");
+        open("LevelSelection");
         manager = LevelSelectionManager::staticscript;
     }
     SelectedLevel* tile(int n) {

@@ -34,7 +34,7 @@ rw::Vector2 anchored(rw::GameObject* o) {
 TEST(Menu, AFreshInstallStoresTheFirstRunValuesWithTheIntroControllersCarsString) {
     FrontendScene s;
     rw::LogCapture log;
-    s.load("MenuScene");
+    s.open("MenuScene");
     s.run(0.1);
     rw::SettingsStore& st = s.store();
     EXPECT_EQ(st.GetInt("sv_iprefLevels"), 1);
@@ -61,7 +61,7 @@ TEST(Menu, StoredValuesKeepTheirValueOnALaterRun) {
     st.SetInt("sv_ipreftutorial", 1);
     st.SetInt("latestCarUnlock", 3);
     rw::LogCapture log;
-    s.load("MenuScene");
+    s.open("MenuScene");
     s.run(0.1);
     EXPECT_EQ(st.GetInt("sv_iprefLevels"), 9);
     EXPECT_EQ(st.GetInt("sv_iprefMoneyEarned"), 4200);
@@ -99,7 +99,7 @@ TEST(Menu, TheTitleFillsPieceTwoThenOneThenThree) {
         {1.8, 1.0f, 1.0f, 1.0f},
     };
     for (const Sample& smp : samples) {
-        s.engine.runFor(t0 + smp.t - s.engine.time().timeExact(), fetest::kDt);
+        s.engine.runFor(t0 + smp.t - s.engine.time().timeExact(), uitest::kDt);
         SCOPED_TRACE(testing::Message() << "at " << smp.t << " s");
         EXPECT_NEAR(img[0]->fillAmount, smp.piece1, 0.03f);
         EXPECT_NEAR(img[1]->fillAmount, smp.piece2, 0.03f);
@@ -139,7 +139,7 @@ TEST(Menu, ButtonsPopInOneByOneAndTheTitlePictureFadesIn) {
 
 TEST(Menu, TheOpeningShowsTheButtonsAt1_5sAndSlidesTheSideButtonsIn) {
     FrontendScene s;
-    s.load("MenuScene");
+    s.open("MenuScene");
     auto* slides = MenuButtonSlideHandler::staticscript;
     ASSERT_NE(slides, nullptr);
     s.run(1.45);
@@ -171,7 +171,7 @@ TEST(Menu, TheOpeningShowsTheButtonsAt1_5sAndSlidesTheSideButtonsIn) {
 TEST(Menu, TheSettingsPanelSlidesDownAndItsSwitchSetsOnlyTheListenerVolume) {
     FrontendScene s;
     rw::AudioListener::setVolume(s.engine, 0.0f);  // whatever the volume, the switch starts "on"
-    s.load("MenuScene");
+    s.open("MenuScene");
     AdManager* ads = s.addAdManager();
     s.run(0.1);
     auto* menu = MenuManager_New::staticscript;
@@ -204,7 +204,7 @@ TEST(Menu, TheSettingsPanelSlidesDownAndItsSwitchSetsOnlyTheListenerVolume) {
 TEST(Menu, MenuHomeClosesTheSettingsPanelOnlyInTheSettingsState) {
     for (e_MenuState state : {e_MenuState::Settings, e_MenuState::Menu}) {
         FrontendScene s;
-        s.load("MenuScene");
+        s.open("MenuScene");
         s.run(0.1);
         MenuManager_New::staticscript->SettingsIn();
         s.run(0.3);
@@ -218,7 +218,7 @@ TEST(Menu, MenuHomeClosesTheSettingsPanelOnlyInTheSettingsState) {
 
 TEST(Menu, TheBackKeyListenerOutlivesTheMenuAndIsNeverDoubled) {
     FrontendScene s;
-    s.load("MenuScene");
+    s.open("MenuScene");
     s.run(0.1);
     BackButtonScript* first = BackButtonScript::instance();
     ASSERT_NE(first, nullptr);
