@@ -23,6 +23,8 @@ void CameraHandler::onDestroy() {
 
 void CameraHandler::onStart() {
     mi_carIndex = Progress::store(engine()).GetInt(StaticVariables::latestCarUnlock);
+    // Absent (the menu never wrote its first-run values) or out of the row: start on car 1.
+    if (mi_carIndex < 1 || mi_carIndex > static_cast<int>(mt_vehicleArray.size())) mi_carIndex = 1;
     CameraChangePosition(mi_carIndex);
 }
 

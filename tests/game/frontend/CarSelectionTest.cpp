@@ -57,6 +57,14 @@ TEST(CarSelection, TheCameraStartsOnTheCarBoughtLastAndGlidesThere) {
     EXPECT_EQ(StaticVariables::mCurrentScene, e_SCENE_STATE::CarSelection);
 }
 
+TEST(CarSelection, ALastBoughtCarOutsideTheRowStartsOnCar1) {
+    for (int stored : {0, 16, -2}) {
+        Showroom s(0, stored);
+        EXPECT_EQ(s.cam->mi_carIndex, 1) << "stored " << stored;
+        EXPECT_EQ(StaticVariables::enum_MenuState, e_MenuState::CarSelection) << "stored " << stored;
+    }
+}
+
 TEST(CarSelection, ButtonsAreLockedWhileTheCameraMovesAndUnlockedOnArrival) {
     Showroom s;
     s.command("NextCar");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/audio/SoundManager.h"
 #include "game/frontend/BackButtonScript.h"
 #include "game/frontend/FrontendScene.h"
 #include "game/frontend/MenuButtonSlideHandler.h"
@@ -15,6 +16,7 @@
 #include "game/screens/SlideUI.h"
 #include "game/state/StaticVariables.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -50,6 +52,8 @@ TEST(Menu, AFreshInstallStoresTheFirstRunValuesWithTheIntroControllersCarsString
     EXPECT_EQ(st.GetInt("latestCarUnlock"), 1);
     EXPECT_TRUE(log.contains("show new tutorial"));
     EXPECT_EQ(StaticVariables::enum_MenuState, e_MenuState::Menu);
+    ASSERT_NE(SoundManager::staticscript, nullptr) << "the menu has its sound player";
+    EXPECT_TRUE(SoundManager::staticscript->audio_menu->isPlaying()) << "the menu music plays";
 }
 
 TEST(Menu, StoredValuesKeepTheirValueOnALaterRun) {
