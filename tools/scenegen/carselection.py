@@ -148,7 +148,18 @@ def managers():
     ], "children": [sources]}
 
 
+def without_click_sound(node_, names):
+    """The arrows play their own clicks (next car, next page) instead of the button click."""
+    if node_.get("name") in names:
+        for comp in node_.get("components", []):
+            if comp.get("type") == "Button":
+                comp["onClick"] = [b for b in comp["onClick"] if b.get("op") != "ButtonSound"]
+    for child in node_.get("children", []):
+        without_click_sound(child, names)
+    return node_
+
+
 def car_selection_scene():
-    ui = with_click_sound(canvas([car_page(), level_page()]), M)
+    ui = without_click_sound(with_click_sound(canvas([car_page(), level_page()]), M), ("Prev", "Next", "PrevPage", "NextPage"))
     return {"objects": [camera()] + sky_and_sun(sun_rot=(40, 160, 0), density=0.003) + showroom() + [
         managers(), ui]}
