@@ -86,7 +86,8 @@ def car_page():
     back = button("Back", "topleft", (100, 100), (80, -70), [route("CarBack")], icon="Home", color=DARK,
                   sprite="Circle")
     heading = node("Heading", "top", (600, 70), (0, -60), [text("CHOOSE YOUR CAR", 46, WHITE)])
-    return node("CarPage", "stretch", children=[heading, back, coin_balance("Coins", "topright", (-150, -70)),
+    swipe = node("Swipe", "stretch", comps=[image([1, 1, 1, 0], "White", hit=True), {"type": "ShowroomSwipe"}])
+    return node("CarPage", "stretch", children=[swipe, heading, back, coin_balance("Coins", "topright", (-150, -70)),
                                                 stats, group, hint])
 
 

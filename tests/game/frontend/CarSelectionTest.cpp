@@ -12,6 +12,7 @@
 #include "game/frontend/MenuManager_New.h"
 #include "game/state/StaticVariables.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Image.h"
 
 using fetest::FrontendScene;
@@ -176,6 +177,27 @@ TEST(CarSelection, AVideoUnlockOwnsTheCarAndLeavesTheBalance) {
     EXPECT_EQ(s.store().GetInt("latestCarUnlock"), 5);
     EXPECT_FALSE(s.ui->Unlockwithvideo);
     EXPECT_TRUE(s.shown("Canvas/CarPage/Buttons/Select"));
+}
+
+TEST(CarSelection, AMouseDragAcrossTheShowroomStepsToTheNextOrPreviousCar) {
+    struct Case {
+        float toX;
+        int car;
+    };
+    for (const Case c : {Case{400, 2}, Case{900, 15}, Case{680, 1}}) {  // left, right, too short
+        SCOPED_TRACE(testing::Message() << "to x " << c.toX);
+        Showroom s;
+        auto& input = s.engine.system<rw::InputSystem>();
+        input.injectMouseButton(true, {640, 420});
+        s.frame();
+        input.injectMouseMove({(640 + c.toX) / 2, 420});
+        s.frame();
+        input.injectMouseMove({c.toX, 420});
+        s.frame();
+        input.injectMouseButton(false, {c.toX, 420});
+        s.frame();
+        EXPECT_EQ(s.cam->mi_carIndex, c.car);
+    }
 }
 
 TEST(CarSelection, SelectingAnOwnedCarTurnsTheSceneToTheLevelPage) {
