@@ -9,13 +9,15 @@ differs, a committed file no generator writes, and a generated file that is not 
 Usage: tools/check_generated.py [--root DIR]   (assets/scenes/GENERATED.md and
 assets/prefabs/GENERATED.md say which tool writes which file)
 """
-import argparse
 import filecmp
 import pathlib
 import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import checklib  # noqa: E402
 
 # Run in this order (a later one may read what an earlier one wrote).
 GENERATORS = [
@@ -62,17 +64,7 @@ def check(root):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--root", type=pathlib.Path,
-                        default=pathlib.Path(__file__).resolve().parent.parent)
-    args = parser.parse_args()
-    problems = check(args.root.resolve())
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f"{len(problems)} generated file(s) out of date", file=sys.stderr)
-        return 1
-    return 0
+    return checklib.run(__doc__, check, "generated file(s) out of date")
 
 
 if __name__ == "__main__":

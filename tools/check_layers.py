@@ -13,10 +13,12 @@ The rules (docs/ARCHITECTURE.md explains them):
 
 Usage: tools/check_layers.py [--root DIR]   (exit 0 clean, 1 with one line per broken include)
 """
-import argparse
 import pathlib
 import re
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import checklib  # noqa: E402
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SUBSYSTEM = re.compile(r'^\s*rw_subsystem\(\s*(\w+)([^)]*)\)', re.MULTILINE)
@@ -124,17 +126,7 @@ def check(root):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--root", type=pathlib.Path,
-                        default=pathlib.Path(__file__).resolve().parent.parent)
-    args = parser.parse_args()
-    problems = check(args.root)
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f"{len(problems)} include(s) break the layers", file=sys.stderr)
-        return 1
-    return 0
+    return checklib.run(__doc__, check, "include(s) break the layers")
 
 
 if __name__ == "__main__":
