@@ -106,6 +106,10 @@ private:
     static Instance instanceOf(const MeshRenderer& renderer, bool receiveShadows);
     void shadowPass(Camera& camera, const SceneLook& look, RenderStats& stats);
     void ensureShadowMap(int size);
+    /// Binds the shadow map's framebuffer with the depth program and the state its casters draw with.
+    void beginShadowDraw();
+    /// The sky's full-screen triangle with the state it draws with (its program bound).
+    void drawSkyTriangle();
     void setFrameUniforms(Program& p, Camera& camera, const Matrix4& viewProj, const SceneLook& look);
     void bindMaterial(const Material& m, bool lit);
     void uploadInstances();

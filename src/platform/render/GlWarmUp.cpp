@@ -100,29 +100,13 @@ bool GlRenderer::warmUp(double budgetMs) {
             glBindVertexArray(mesh->vao);
             drawInstanced(item, 0, 1, ignored);
         } else if (step == 12) {
-            glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-            glViewport(0, 0, m_shadowSize, m_shadowSize);
-            glDisable(GL_SCISSOR_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_TRUE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 3.0f);
-            glUseProgram(m_depth.id);
+            beginShadowDraw();
             glBindVertexArray(mesh->vao);
             drawInstanced(item, 0, 1, ignored);
             glDisable(GL_POLYGON_OFFSET_FILL);
         } else if (step == 13) {
             glUseProgram(m_sky.id);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_FALSE);
-            glBindVertexArray(m_emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            drawSkyTriangle();
         } else {
             float particle[12] = {0, 0, 0.5f, 1, 1, 1, 1, 1, 0, 0, 0, 0};
             glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
