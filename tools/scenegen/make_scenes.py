@@ -10,6 +10,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from frontend import admanager_prefab, adoverlay_prefab, loading_scene, placeholder_menu, splash_scene  # noqa: E402
 from gameplay import gameplay_scene  # noqa: E402
+from dailybonus import menu_extras  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -27,7 +28,9 @@ def main():
     write("scenes/Game_Theme_1.json", gameplay_scene())
     write("scenes/Splash.json", splash_scene())
     write("scenes/LoadScene.json", loading_scene())
-    write("scenes/MenuScene.json", placeholder_menu("MenuScene", "Pick a level"))
+    menu = placeholder_menu("MenuScene", "Pick a level")
+    menu["objects"] += menu_extras()
+    write("scenes/MenuScene.json", menu)
     write("scenes/CarSelection.json", placeholder_menu("CarSelection", "Car store coming soon — pick a level"))
     write("scenes/LevelSelection.json", placeholder_menu("LevelSelection", "Pick the next level"))
     write("prefabs/AdManager.json", admanager_prefab())
