@@ -2,11 +2,12 @@
 showing rule, added to the menu scene through menu_extras(); and the rating pop-up itself, which
 lives on the advert manager (rate_popup())."""
 
-from ui import ACCENT, DARK, GOLD, GREEN, RED, WHITE, bind, button, fullscreen, image, node, text
+from ui import ACCENT, GOLD, GREEN, RED, WHITE, bind, button, fullscreen, image, node, text
 
 CANVAS = "BonusCanvas"
 PANEL = f"{CANVAS}/DailyBonusPanel"
 SLOT_COINS = [500, 1000, 2000, 3000, 5000]
+PANEL_COLOR = [0.07, 0.08, 0.12, 1]  # opaque: the menu must not show through the text
 
 REMINDERS = [
     ("Your daily bonus is waiting. Come back and claim it!", 24),
@@ -34,7 +35,7 @@ def bonus_panel():
                    active=False)
     close = button("Close", "topright", (70, 70), (-40, -40), [bind(PANEL, "DailyBonusUIHandler", "OnCloseClick")],
                    label="X", color=RED, sprite="Circle", label_size=34)
-    panel = node("Panel", "center", (920, 560), (0, 0), [image(DARK, "RoundedRect")], [
+    panel = node("Panel", "center", (920, 560), (0, 0), [image(PANEL_COLOR, "RoundedRect")], [
         node("Title", "top", (800, 80), (0, -56), [text("DAILY BONUS", 58, GOLD, outlineDistance=[2.5, -2.5])]),
         node("Sub", "top", (800, 40), (0, -112), [text("Play every day: the bonus grows up to 5000 coins", 26)]),
         *slots,
@@ -88,7 +89,7 @@ def rate_popup():
     close = button("Close", "topright", (70, 70), (-40, -40), [bind(root, "rate", "callrateclose")], label="X",
                    color=RED, sprite="Circle", label_size=34, active=False)
     stars = [node(f"Star{i}", "center", (70, 70), (-160 + i * 80, 40), [image(GOLD, "Star")]) for i in range(5)]
-    panel = node("Panel", "center", (620, 420), (0, 0), [image(DARK, "RoundedRect")], [
+    panel = node("Panel", "center", (620, 420), (0, 0), [image(PANEL_COLOR, "RoundedRect")], [
         node("Title", "top", (580, 80), (0, -60), [text("ENJOYING RAMPWAY?", 46, GOLD)]),
         *stars,
         node("Body", "center", (560, 60), (0, -50), [text("Tell us with a rating in the store!", 30, wrap=True)]),
