@@ -44,7 +44,57 @@ std::unique_ptr<DesktopReminderScheduler> DesktopReminderScheduler::detect(
 
 DesktopReminderScheduler::DesktopReminderScheduler(std::shared_ptr<ProcessRunner> runner, std::string appName,
                                                    std::vector<std::string> notifier)
-    : m_runner(std::move(runner)), m_appName(std::move(appName)), m_notifier(std::move(notifier)) {}
+    : m_runner(std::move(runner)), m_appName(std::move(appName)), m_notifier(std::move(notifier)) {
+    m_worker = std::thread([this] { work(); });
+}
+
+DesktopReminderScheduler::~DesktopReminderScheduler() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_worker.join();
+}
+
+void DesktopReminderScheduler::enqueue(std::vector<Command> commands) {
+    {
+        std::lock_guard lock(m_mutex);
+        for (Command& c : commands) m_queue.push_back(std::move(c));
+    }
+    m_wake.notify_all();
+}
+
+// The worker: runs the queue in order; at the end it drains what is left, then stops.
+void DesktopReminderScheduler::work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty()) break;  // stopping, nothing left
+        Command c = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        lock.unlock();
+        CommandResult r = m_runner->run(c.argv);
+        lock.lock();
+        m_busy = false;
+        if (!r.ok() && c.reportFailure)
+            m_failures.push_back(c.argv[0] + " " + c.argv[1] + ": " + firstLine(r.output));
+        if (m_queue.empty()) m_idle.notify_all();
+    }
+    m_idle.notify_all();
+}
+
+void DesktopReminderScheduler::waitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [&] { return m_queue.empty() && !m_busy; });
+}
+
+void DesktopReminderScheduler::takeFailures(std::vector<std::string>& out) {
+    std::lock_guard lock(m_mutex);
+    for (std::string& f : m_failures) out.push_back(std::move(f));
+    m_failures.clear();
+}
 
 bool DesktopReminderScheduler::validChannelId(const std::string& channel) {
     if (channel.empty() || channel.size() > 64) return false;
@@ -104,9 +154,8 @@ bool DesktopReminderScheduler::cancelChannel(const std::string& channel) {
         return false;
     }
     // systemctl matches the pattern against the loaded timers itself; no shell is involved.
-    CommandResult r = m_runner->run({"systemctl", "--user", "stop", kUnitPrefix + channel + "-*.timer"});
-    if (!r.ok()) Log::error("systemctl --user stop: {}", firstLine(r.output));
-    return r.ok();
+    enqueue({{{"systemctl", "--user", "stop", kUnitPrefix + channel + "-*.timer"}}});
+    return true;
 }
 
 bool DesktopReminderScheduler::schedule(const Reminder& reminder) {
@@ -116,7 +165,8 @@ bool DesktopReminderScheduler::schedule(const Reminder& reminder) {
     }
     const std::string unit = unitName(reminder.channel, reminder.id);
     // A pending reminder under the same id goes first (a unit that is not loaded is not an error).
-    m_runner->run({"systemctl", "--user", "stop", unit + ".timer"});
+    std::vector<Command> commands;
+    commands.push_back({{"systemctl", "--user", "stop", unit + ".timer"}, false});
     LocalDateTime at = ClockService::toLocal(reminder.fireEpoch);
     std::string when = at.toText();
     when[10] = ' ';
@@ -130,9 +180,9 @@ bool DesktopReminderScheduler::schedule(const Reminder& reminder) {
                                      "--timer-property=AccuracySec=1s",
                                      "--"};
     for (std::string& a : notifyCommand(reminder)) argv.push_back(std::move(a));
-    CommandResult r = m_runner->run(argv);
-    if (!r.ok()) Log::error("systemd-run --user: {}", firstLine(r.output));
-    return r.ok();
+    commands.push_back({std::move(argv), true});
+    enqueue(std::move(commands));
+    return true;
 }
 
 }  // namespace rw

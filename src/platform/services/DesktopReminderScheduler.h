@@ -8,10 +8,16 @@
 // `systemctl --user stop 'rampway-reminder-*.timer'`.
 //
 // Every command runs through ProcessRunner with an argument vector; titles and texts are single
-// arguments of the notifier, never part of a shell line.
+// arguments of the notifier, never part of a shell line. The commands run in order on a worker
+// thread, so a slow or stuck service manager never holds up a frame; what failed is reported on the
+// main thread (NotificationService logs it at the end of the frame).
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/services/NotificationService.h"
@@ -29,10 +35,16 @@ public:
 
     DesktopReminderScheduler(std::shared_ptr<ProcessRunner> runner, std::string appName,
                              std::vector<std::string> notifier);
+    /// Waits for the commands still queued (the last scheduled reminders reach the desktop).
+    ~DesktopReminderScheduler() override;
 
     std::string name() const override { return "systemd user timer"; }
+    /// Both queue their commands and return at once; false only for an invalid channel id.
     bool cancelChannel(const std::string& channel) override;
     bool schedule(const Reminder& reminder) override;
+    void takeFailures(std::vector<std::string>& out) override;
+
+    void waitIdle() override;
 
     /// Channel ids become part of unit names: letters, digits and '_' only, 1 to 64 of them.
     static bool validChannelId(const std::string& channel);
@@ -42,11 +54,25 @@ public:
     static std::string gvariantString(const std::string& text);
 
 private:
+    // One step: a command, and whether its failure is worth reporting.
+    struct Command {
+        std::vector<std::string> argv;
+        bool reportFailure = true;
+    };
     std::vector<std::string> notifyCommand(const Reminder& reminder) const;
+    void enqueue(std::vector<Command> commands);
+    void work();
 
     std::shared_ptr<ProcessRunner> m_runner;
     std::string m_appName;
     std::vector<std::string> m_notifier;  // {path of notify-send} or {path of gdbus}
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_idle;
+    std::deque<Command> m_queue;
+    std::vector<std::string> m_failures;
+    bool m_busy = false, m_stopping = false;
+    std::thread m_worker;
 };
 
 }  // namespace rw

@@ -30,6 +30,19 @@ std::string NotificationService::deliveryName() const {
     return m_scheduler->name();
 }
 
+NotificationService::~NotificationService() {
+    if (!m_scheduler) return;
+    m_scheduler->waitIdle();  // the last reminders reach the desktop before the game ends
+    onEndOfFrame();
+}
+
+void NotificationService::onEndOfFrame() {
+    if (!m_scheduler) return;
+    m_scheduler->takeFailures(m_failures);
+    for (const std::string& f : m_failures) Log::error("a reminder did not reach the desktop: {}", f);
+    m_failures.clear();
+}
+
 void NotificationService::sayOffOnce() {
     if (m_delivery != Delivery::Off || m_saidOff) return;
     m_saidOff = true;

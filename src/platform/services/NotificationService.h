@@ -43,6 +43,10 @@ public:
     virtual bool cancelChannel(const std::string& channel) = 0;
     /// Schedules the reminder, replacing a pending one of the same channel and id.
     virtual bool schedule(const Reminder& reminder) = 0;
+    /// Hands over (and forgets) what failed since the last call, for the main thread to log.
+    virtual void takeFailures(std::vector<std::string>& /*out*/) {}
+    /// Waits until everything handed over so far has reached the system.
+    virtual void waitIdle() {}
 };
 
 class NotificationService : public EngineSystem {
@@ -72,6 +76,10 @@ public:
     const std::vector<NotificationChannel>& channels() const { return m_channels; }
     const NotificationChannel* findChannel(const std::string& id) const;
 
+    /// Logs what the scheduler reported as failed.
+    void onEndOfFrame() override;
+    ~NotificationService() override;
+
 private:
     void sayOffOnce();
 
@@ -81,6 +89,7 @@ private:
     bool m_saidOff = false;
     std::vector<NotificationChannel> m_channels;
     std::vector<Reminder> m_pending;
+    std::vector<std::string> m_failures;  // reused each frame
 };
 
 }  // namespace rw

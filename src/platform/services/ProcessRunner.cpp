@@ -1,11 +1,14 @@
 #include "platform/services/ProcessRunner.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,8 +65,24 @@ CommandResult ProcessRunner::run(const std::vector<std::string>& argv) {
         result.output = argv[0] + ": " + std::strerror(rc);
         return result;
     }
+    // Read until the program closes its output, or stop it when it takes too long (a hung bus).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
+    bool timedOut = false;
     char buf[4096];
     for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{pipeFds[0], POLLIN, 0};
+        int ready = poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
         ssize_t n = read(pipeFds[0], buf, sizeof buf);
         if (n > 0) {
             if (result.output.size() < 65536) result.output.append(buf, static_cast<size_t>(n));
@@ -72,10 +91,13 @@ CommandResult ProcessRunner::run(const std::vector<std::string>& argv) {
         }
     }
     close(pipeFds[0]);
+    if (timedOut) kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exitCode = !timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (timedOut)
+        result.output = argv[0] + " did not finish within " + std::to_string(kRunTimeoutSeconds) + " s";
     return result;
 }
 

@@ -19,6 +19,9 @@ struct CommandResult {
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
+    /// Most seconds run() waits for a program before it stops it (exit code -1).
+    static constexpr int kRunTimeoutSeconds = 10;
+
     /// Runs argv[0] (looked up on PATH) with the rest as its arguments and waits for it to exit.
     virtual CommandResult run(const std::vector<std::string>& argv);
     /// Starts argv[0] and returns at once; the finished child is collected by reapFinished().

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,7 @@ TEST(DesktopReminderSchedulerTest, SchedulesATransientUserTimerWithTheTextsAsPla
     const std::string nasty = "\"; rm -rf ~ ; echo $(id) `id` -- 'x'\n";
     int64_t at = ClockService::fromLocal(*LocalDateTime::fromText("2026-12-18T09:30:00"));
     ASSERT_TRUE(s.schedule(reminder(2, nasty, at)));
+    s.waitIdle();
     ASSERT_EQ(runner->ran.size(), 2u);
     EXPECT_EQ(runner->ran[0], (std::vector<std::string>{"systemctl", "--user", "stop",
                                                         "rampway-reminder-channel_id-2.timer"}))
@@ -158,6 +161,7 @@ TEST(DesktopReminderSchedulerTest, SchedulesATransientUserTimerWithTheTextsAsPla
 
     runner->ran.clear();
     ASSERT_TRUE(s.cancelChannel("channel_id"));
+    s.waitIdle();
     EXPECT_EQ(runner->ran.at(0), (std::vector<std::string>{"systemctl", "--user", "stop",
                                                            "rampway-reminder-channel_id-*.timer"}));
 }
@@ -170,6 +174,7 @@ TEST(DesktopReminderSchedulerTest, RefusesChannelIdsThatWouldChangeUnitNames) {
         EXPECT_FALSE(s.schedule(reminder(1, "t", 100, bad))) << bad;
         EXPECT_FALSE(s.cancelChannel(bad)) << bad;
     }
+    s.waitIdle();
     EXPECT_TRUE(runner->ran.empty()) << "nothing was run for a refused id";
     EXPECT_TRUE(log.contains("not a valid id"));
 }
@@ -178,6 +183,7 @@ TEST(DesktopReminderSchedulerTest, WithGdbusTheTextsAreQuotedAsVariantStrings) {
     auto runner = desktopWith({"systemd-run", "systemctl", "gdbus"});
     DesktopReminderScheduler s(runner, "Rampway", {"/usr/bin/gdbus"});
     ASSERT_TRUE(s.schedule(reminder(1, "say \"hi\" \\ now\n", 100)));
+    s.waitIdle();
     const auto& argv = runner->ran.back();
     auto it = std::find(argv.begin(), argv.end(), "org.freedesktop.Notifications.Notify");
     ASSERT_NE(it, argv.end());
@@ -186,22 +192,55 @@ TEST(DesktopReminderSchedulerTest, WithGdbusTheTextsAreQuotedAsVariantStrings) {
                                               "\"say \\\"hi\\\" \\\\ now\\u000a\"", "[]", "{}", "10000"}));
 }
 
-TEST(DesktopReminderSchedulerTest, ServiceHandsEveryChangeToTheScheduler) {
+TEST(DesktopReminderSchedulerTest, ServiceHandsEveryChangeToTheSchedulerAndLogsWhatFailed) {
     Engine e;
     NotificationService& n = e.system<NotificationService>();
     auto runner = desktopWith({"systemd-run", "systemctl", "notify-send"});
-    n.attachScheduler(std::make_unique<DesktopReminderScheduler>(
-        runner, "Rampway", std::vector<std::string>{"/usr/bin/notify-send"}));
+    auto owned = std::make_unique<DesktopReminderScheduler>(runner, "Rampway",
+                                                            std::vector<std::string>{"/usr/bin/notify-send"});
+    DesktopReminderScheduler* scheduler = owned.get();
+    n.attachScheduler(std::move(owned));
     EXPECT_EQ(n.deliveryName(), "systemd user timer");
+    LogCapture log;
+    runner->exitCodes["systemd-run"] = 1;  // the service manager refuses them
     n.deleteChannel("channel_id");
     n.registerChannel(kChannel);
-    n.schedule(reminder(1, "a", 100));
-    runner->exitCodes["systemd-run"] = 1;  // the scheduler refuses the next one
-    LogCapture log;
-    EXPECT_FALSE(n.schedule(reminder(2, "b", 200)));
-    EXPECT_TRUE(log.contains("was not scheduled"));
-    ASSERT_EQ(n.pending().size(), 1u) << "a refused reminder is not listed as pending";
-    EXPECT_EQ(runner->ran.size(), 5u);  // stop channel; stop + run; stop + run
+    EXPECT_TRUE(n.schedule(reminder(1, "a", 100))) << "handed over without waiting for the desktop";
+    EXPECT_TRUE(n.schedule(reminder(2, "b", 200)));
+    scheduler->waitIdle();
+    EXPECT_EQ(runner->ran.size(), 5u);  // stop the channel's timers; stop + run; stop + run
+    EXPECT_FALSE(log.contains("did not reach the desktop"))
+        << "reported on the main thread, at the frame's end";
+    e.frame(0.02);
+    EXPECT_EQ(log.count("a reminder did not reach the desktop: systemd-run --user"), 2);
+    EXPECT_FALSE(log.contains("systemctl --user")) << "stopping a timer that is not there is no failure";
+}
+
+TEST(DesktopReminderSchedulerTest, CommandsRunInOrderOffTheMainThread) {
+    // A runner that blocks until released: schedule() returns while the desktop is still busy.
+    struct SlowRunner : FakeRunner {
+        std::mutex m;
+        std::condition_variable cv;
+        bool released = false;
+        CommandResult run(const std::vector<std::string>& argv) override {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return released; });
+            return FakeRunner::run(argv);
+        }
+    };
+    auto runner = std::make_shared<SlowRunner>();
+    DesktopReminderScheduler s(runner, "Rampway", {"/usr/bin/notify-send"});
+    for (int id = 1; id <= 3; ++id) EXPECT_TRUE(s.schedule(reminder(id, "t", 100)));
+    {
+        std::lock_guard lock(runner->m);
+        runner->released = true;
+    }
+    runner->cv.notify_all();
+    s.waitIdle();
+    ASSERT_EQ(runner->ran.size(), 6u);
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_EQ(runner->ran[static_cast<size_t>(id) * 2 - 1][4],
+                  "--unit=rampway-reminder-channel_id-" + std::to_string(id));
 }
 
 // The real user service manager, where this machine has one: a reminder an hour ahead shows up as a
@@ -215,10 +254,15 @@ TEST(DesktopReminderSchedulerTest, RealUserTimerWhereTheMachineHasOne) {
     Reminder r = reminder(1, "test reminder", 0, channel);
     r.fireEpoch = static_cast<int64_t>(std::time(nullptr)) + 3600;
     ASSERT_TRUE(s->schedule(r));
+    s->waitIdle();
     const std::string unit = DesktopReminderScheduler::unitName(channel, 1) + ".timer";
     CommandResult listed = runner->run({"systemctl", "--user", "list-timers", "--all", "--no-pager", unit});
     EXPECT_NE(listed.output.find(unit), std::string::npos) << listed.output;
     ASSERT_TRUE(s->cancelChannel(channel));
+    s->waitIdle();
+    std::vector<std::string> failures;
+    s->takeFailures(failures);
+    EXPECT_TRUE(failures.empty()) << failures.front();
     CommandResult after = runner->run({"systemctl", "--user", "list-timers", "--all", "--no-pager", unit});
     EXPECT_EQ(after.output.find(unit), std::string::npos) << after.output;
 }
