@@ -1,10 +1,11 @@
-// End to end: the daily bonus over three launches on one data directory with the clock set, and the
-// reminders the menu leaves pending in the state dump.
+// End to end: the daily bonus over three launches on one data directory with the clock set, the
+// rating pop-up in the menu, and the reminders the menu leaves pending in the state dump.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/RunGame.h"
 #include "platform/core/DataValue.h"
@@ -54,4 +55,32 @@ TEST(DailyBonusE2E, TheMenuLeavesItsRemindersInTheStateDump) {
         EXPECT_FALSE(pending[i].find("text")->asString().empty());
         EXPECT_EQ(pending[i].find("fireTime")->asString(), fires[i]);
     }
+}
+
+TEST(RatePopupE2E, LaterThenRateAfterFiveMoreLevels) {
+    rw::test::TempDir dir;
+    const std::string data = dir.path() + "/data";
+    // Today's bonus is claimed, so that only the rating pop-up has something to show.
+    std::vector<std::string> args = {"--scene",     "MenuScene",
+                                     "--clock",     "2026-12-17T18:00:00",
+                                     "--store-set", "CheckDailyBonus=s:2026-12-17",
+                                     "--store-set", "CheckDailyBonusDays=i:1",
+                                     "--store-set", "IsDailyBonusClaimed=i:1"};
+    auto withLevels = [&](int levels, const char* seconds) {
+        std::vector<std::string> a = args;
+        for (int level = 1; level <= levels; ++level) {
+            a.push_back("--store-set");
+            a.push_back("Game_LevelStars_" + std::to_string(level) + "=i:2");
+        }
+        a.push_back("--seconds");
+        a.push_back(seconds);
+        return a;
+    };
+    GameRun later = runGame(data, "rate_popup_in_menu.txt", withLevels(3, "10"));
+    ASSERT_EQ(later.exitCode, 0) << later.output;
+    // A visit with no new level: it must not ask (the next run finds it shown twice, not three times).
+    GameRun again = runGame(data, "", withLevels(3, "6"));
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    GameRun rate = runGame(data, "rate_popup_rate.txt", withLevels(8, "6"));
+    EXPECT_EQ(rate.exitCode, 0) << rate.output;
 }

@@ -3,8 +3,6 @@
 // panel opening by itself in the menu.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/ScopedTimeZone.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -239,21 +238,13 @@ TEST(DailyBonus, LaunchesOnConsecutiveDaysGrowTheStreak) {
 TEST(DailyBonus, AStreakSurvivesTheNightOfAClockChange) {
     // Europe/Berlin springs forward on 2026-03-29: from its midnight to the next is 23 hours, which
     // elapsed time divided by 24 h would count as no day at all.
-    const char* old = std::getenv("TZ");
-    std::string saved = old ? old : "";
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
+    rw::test::ScopedTimeZone zone("Europe/Berlin");
     rw::test::TempDir data;
     std::vector<int> paid;
     for (const char* today : {"2026-03-28", "2026-03-29", "2026-03-30"}) {
         BonusMenu m(today, data.path());
         paid.push_back(m.claimToday());
     }
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
     EXPECT_EQ(paid, (std::vector<int>{500, 1000, 2000}));
 }
 

@@ -29,12 +29,12 @@ struct ReminderFixture {
     }
     rw::ClockService& clock() { return engine->system<rw::ClockService>(); }
     rw::NotificationService& service() { return engine->system<rw::NotificationService>(); }
-    NotificationManager* loadMenu() {
+    NotificationManager* loadMenu(std::vector<Notification> list = threeReminders()) {
         rw::GameObject* o = engine->createObject("Notifications");
         o->setActive(false);
         auto* m = o->addComponent<NotificationManager>();
         m->_gameName = "Rampway";
-        m->_notifications = threeReminders();
+        m->_notifications = std::move(list);
         o->setActive(true);  // created: schedules
         return m;
     }
@@ -44,8 +44,11 @@ struct ReminderFixture {
 
 TEST(NotificationManager, TwoLoadsAnHourApartLeaveOnlyTheSecondLoadsReminders) {
     ReminderFixture f;
-    f.loadMenu();
-    ASSERT_EQ(f.service().pending().size(), 3u);
+    // The first load comes from an older menu with a fourth reminder: it must not outlive the reload.
+    std::vector<Notification> older = threeReminders();
+    older.push_back({"Old news", 500});
+    f.loadMenu(older);
+    ASSERT_EQ(f.service().pending().size(), 4u);
     f.engine->runFor(3600.0, 0.5);
     const int64_t secondLoad = f.clock().nowEpoch();
     EXPECT_EQ(f.clock().nowLocal().toText(), "2026-12-17T10:00:00");

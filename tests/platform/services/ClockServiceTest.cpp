@@ -2,12 +2,11 @@
 // the engine's unscaled time.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/services/ClockService.h"
+#include "support/ScopedTimeZone.h"
 
 using namespace rw;
 
@@ -83,10 +82,7 @@ TEST(ClockServiceTest, ASetClockStartsThereAndRunsOnWithUnscaledTime) {
 
 TEST(ClockServiceTest, LocalTimeRoundTripsAcrossAClockChange) {
     // Europe/Berlin springs forward on 2026-03-29 at 02:00: that day has 23 hours.
-    const char* old = std::getenv("TZ");
-    std::string saved = old ? old : "";
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
+    rw::test::ScopedTimeZone zone("Europe/Berlin");
     LocalDateTime before = *LocalDateTime::fromText("2026-03-29T00:00:00");
     LocalDateTime after = *LocalDateTime::fromText("2026-03-30T00:00:00");
     int64_t a = ClockService::fromLocal(before), b = ClockService::fromLocal(after);
@@ -94,10 +90,5 @@ TEST(ClockServiceTest, LocalTimeRoundTripsAcrossAClockChange) {
     EXPECT_EQ(ClockService::toLocal(a).toText(), before.toText());
     EXPECT_EQ(ClockService::toLocal(b).toText(), after.toText());
     EXPECT_EQ(after.date.dayNumber() - before.date.dayNumber(), 1) << "still one calendar day";
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
     if (!zoneKnown) GTEST_SKIP() << "the time-zone data for Europe/Berlin is not installed";
 }
