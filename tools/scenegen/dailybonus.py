@@ -1,10 +1,10 @@
 """The daily-bonus panel with its menu button, the reminder notifications and the rating pop-up's
-showing rule, added to the menu scene through menu_extras(); and the rating pop-up itself, which
+showing rule, added to the menu's canvas through menu_extras(); and the rating pop-up itself, which
 lives on the advert manager (rate_popup())."""
 
 from ui import ACCENT, GOLD, GREEN, RED, WHITE, bind, button, fullscreen, image, node, text
 
-CANVAS = "BonusCanvas"
+CANVAS = "Canvas"  # the menu's canvas
 PANEL = f"{CANVAS}/DailyBonusPanel"
 SLOT_COINS = [500, 1000, 2000, 3000, 5000]
 PANEL_COLOR = [0.07, 0.08, 0.12, 1]  # opaque: the menu must not show through the text
@@ -52,33 +52,30 @@ def bonus_panel():
 def menu_buttons():
     """The daily-bonus button (with its badge) and the reminders switch, on the menu's left edge."""
     bonus = button("DailyBonusButton", "left", (200, 76), (130, 40),
-                   [bind("DailyBonus", "DailyBonusLauncher", "OpenDailyBonus")], "Bonus", "Coin", ACCENT)
+                   [bind(f"{CANVAS}/DailyBonus", "DailyBonusLauncher", "OpenDailyBonus")], "Bonus", "Coin", ACCENT)
     bonus["children"].append(node("Badge", "topright", (30, 30), (-4, -4), [image(RED, "Circle")], [
         node("Mark", "center", (30, 30), (0, 0), [text("!", 24)])], active=False))
     reminders = button("RemindersButton", "left", (200, 56), (130, -40),
-                       [bind("Notifications", "NotificationManager", "ToggleReminders")], "Reminders: on",
+                       [bind(f"{CANVAS}/Notifications", "NotificationManager", "ToggleReminders")], "Reminders: on",
                        color=[0.2, 0.24, 0.34, 1], label_size=22)
     return [bonus, reminders]
 
 
 def menu_extras():
-    """Objects the menu scene adds at its root: the bonus canvas, the day check and its launcher, the
-    rating pop-up's showing rule and the reminder notifications."""
-    canvas = {"name": CANVAS, "components": [{"type": "RectTransform"},
-                                             {"type": "Canvas", "matchWidthOrHeight": 1, "sortingOrder": 20}],
-              "children": menu_buttons() + [bonus_panel()]}
-    return [
-        canvas,
-        {"name": "DailyBonus", "components": [
+    """Widgets the menu adds to its canvas: the daily-bonus button, panel, day check and launcher, the
+    rating pop-up's showing rule, and the reminder notifications with their switch."""
+    holder = lambda name, comps: node(name, "center", (0, 0), (0, 0), comps)  # noqa: E731
+    return menu_buttons() + [
+        bonus_panel(),
+        holder("DailyBonus", [
             {"type": "DailyBonusScript"},
-            {"type": "DailyBonusLauncher", "mg_panel": PANEL,
-             "mg_badge": f"{CANVAS}/DailyBonusButton/Badge", "mf_openAfter": 3.0}]},
-        {"name": "RatePrompt", "components": [
-            {"type": "RatePopupPrompt", "mg_bonusPanel": PANEL, "mf_showAfter": 3.5}]},
-        {"name": "Notifications", "components": [
+            {"type": "DailyBonusLauncher", "mg_panel": PANEL, "mg_badge": f"{CANVAS}/DailyBonusButton/Badge",
+             "mf_openAfter": 3.0}]),
+        holder("RatePrompt", [{"type": "RatePopupPrompt", "mg_bonusPanel": PANEL, "mf_showAfter": 3.5}]),
+        holder("Notifications", [
             {"type": "NotificationManager", "_gameName": "Rampway",
              "_notifications": [{"Message": m, "Delay": h} for m, h in REMINDERS],
-             "mtext_toggleLabel": f"{CANVAS}/RemindersButton/Label"}]},
+             "mtext_toggleLabel": f"{CANVAS}/RemindersButton/Label"}]),
     ]
 
 
