@@ -18,7 +18,7 @@ TEST(DailyBonusE2E, FirstLaunchNextDayAndAfterAGap) {
     rw::test::TempDir dir;
     const std::string data = dir.path() + "/data";
     GameRun first =
-        runGame(data, "daily_bonus_first_launch.txt", {"--clock", "2026-12-17T18:00:00", "--seconds", "12"});
+        runGame(data, "daily_bonus_first_launch.txt", {"--clock", "2026-12-17T18:00:00", "--seconds", "10.6"});
     ASSERT_EQ(first.exitCode, 0) << first.output;
     GameRun next = runGame(data, "daily_bonus_next_day.txt",
                            {"--scene", "MenuScene", "--clock", "2026-12-18T08:00:00", "--seconds", "6"});
@@ -76,7 +76,7 @@ TEST(RatePopupE2E, LaterThenRateAfterFiveMoreLevels) {
         a.push_back(seconds);
         return a;
     };
-    GameRun later = runGame(data, "rate_popup_in_menu.txt", withLevels(3, "10"));
+    GameRun later = runGame(data, "rate_popup_in_menu.txt", withLevels(3, "12"));
     ASSERT_EQ(later.exitCode, 0) << later.output;
     // A visit with no new level: it must not ask (the next run finds it shown twice, not three times).
     GameRun again = runGame(data, "", withLevels(3, "6"));

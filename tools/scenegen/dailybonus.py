@@ -51,11 +51,11 @@ def bonus_panel():
 
 def menu_buttons():
     """The daily-bonus button (with its badge) and the reminders switch, on the menu's left edge."""
-    bonus = button("DailyBonusButton", "left", (200, 76), (130, 40),
+    bonus = button("DailyBonusButton", "left", (200, 76), (130, 135),
                    [bind(f"{CANVAS}/DailyBonus", "DailyBonusLauncher", "OpenDailyBonus")], "Bonus", "Coin", ACCENT)
     bonus["children"].append(node("Badge", "topright", (30, 30), (-4, -4), [image(RED, "Circle")], [
         node("Mark", "center", (30, 30), (0, 0), [text("!", 24)])], active=False))
-    reminders = button("RemindersButton", "left", (200, 56), (130, -40),
+    reminders = button("RemindersButton", "left", (200, 56), (130, 62),
                        [bind(f"{CANVAS}/Notifications", "NotificationManager", "ToggleReminders")], "Reminders: on",
                        color=[0.2, 0.24, 0.34, 1], label_size=22)
     return [bonus, reminders]
@@ -70,8 +70,8 @@ def menu_extras():
         holder("DailyBonus", [
             {"type": "DailyBonusScript"},
             {"type": "DailyBonusLauncher", "mg_panel": PANEL, "mg_badge": f"{CANVAS}/DailyBonusButton/Badge",
-             "mf_openAfter": 3.0}]),
-        holder("RatePrompt", [{"type": "RatePopupPrompt", "mg_bonusPanel": PANEL, "mf_showAfter": 3.5}]),
+             "mf_openAfter": 3.5}]),
+        holder("RatePrompt", [{"type": "RatePopupPrompt", "mg_bonusPanel": PANEL, "mf_showAfter": 4.0}]),
         holder("Notifications", [
             {"type": "NotificationManager", "_gameName": "Rampway",
              "_notifications": [{"Message": m, "Delay": h} for m, h in REMINDERS],
