@@ -10,6 +10,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from frontend import admanager_prefab, adoverlay_prefab, loading_scene, placeholder_menu, splash_scene  # noqa: E402
 from gameplay import gameplay_scene  # noqa: E402
+from propstest import props_files  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -32,6 +33,8 @@ def main():
     write("scenes/LevelSelection.json", placeholder_menu("LevelSelection", "Pick the next level"))
     write("prefabs/AdManager.json", admanager_prefab())
     write("prefabs/AdOverlay.json", adoverlay_prefab())
+    for rel, data in props_files():
+        write(rel, data)
 
 
 if __name__ == "__main__":

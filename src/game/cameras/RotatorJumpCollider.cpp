@@ -13,6 +13,7 @@ void RotatorJumpCollider::onTriggerEnter(rw::Collider& other) {
         logError("RotatorJumpCollider has no jump cameras");
         return;
     }
+    logInfo("cut::" + other.gameObject().name());
     randomCameraInt = engine().random().range(0, static_cast<int>(cameras.size()));
     if (rw::GameObject* cam = cameras[static_cast<size_t>(randomCameraInt)]) cam->setActive(true);
     if (mainCarCamera) mainCarCamera->setActive(false);

@@ -8,6 +8,7 @@
 void BreakTrigger::onTriggerEnter(rw::Collider& other) {
     if (other.gameObject().name() != "char_anim") return;
     if (!rb) {
+        logInfo("structure broken");
         for (rw::GameObject* part : Body) {
             if (!part || part->isDestroyed()) continue;
             rw::Rigidbody* body = part->getComponent<rw::Rigidbody>();

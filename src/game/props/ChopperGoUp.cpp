@@ -6,6 +6,7 @@
 
 void ChopperGoUp::onTriggerEnter(rw::Collider& other) {
     if (!other.gameObject().compareTag("Player") || !plane) return;
+    logInfo("lift-off: " + plane->name());
     rw::Tween::moveTo(plane, rw::AxisValues{.y = static_cast<float>(moveY)}, {.time = moveTime});
 }
 

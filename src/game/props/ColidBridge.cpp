@@ -1,6 +1,7 @@
 #include "game/props/ColidBridge.h"
 
 #include "game/state/StaticVariables.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -47,7 +48,12 @@ void ColidBridge::setSinking(bool sinking) {
 }
 
 void ColidBridge::onTriggerEnter(rw::Collider& other) {
-    if (other.gameObject().compareTag("Player")) setSinking(true);
+    if (!other.gameObject().compareTag("Player")) return;
+    if (m_body && !m_body->useGravity) {
+        logInfo("platform sinking");
+        if (sinkSound) sinkSound->Play();
+    }
+    setSinking(true);
 }
 
 void ColidBridge::onTriggerLeave(rw::Collider&) {
@@ -87,5 +93,6 @@ RW_COMPONENT(ColidBridge) {
     r.field("initialPos", &ColidBridge::initialPos)
         .field("pz_iniziale", &ColidBridge::pz_iniziale)
         .field("max_down", &ColidBridge::max_down)
+        .field("sinkSound", &ColidBridge::sinkSound)
         .op("ResetPosition", &ColidBridge::ResetPosition);
 }

@@ -9,6 +9,7 @@
 #include "platform/math/Vector.h"
 
 namespace rw {
+class AudioSource;
 class ConstantForce;
 class Rigidbody;
 }  // namespace rw
@@ -21,6 +22,8 @@ public:
     rw::Vector3 initialPos;  ///< its position at start
     float pz_iniziale = 0;   ///< its height at start, metres
     float max_down = 0;      ///< the lowest height it sinks to, metres (scene)
+    /// A creak played each time it starts to sink (optional).
+    rw::AudioSource* sinkSound = nullptr;
 
     /// The selected cars this heavy platform is made for (heavy trucks and buses): its mass becomes 2500 kg.
     static bool isHeavyCar(int car);

@@ -10,7 +10,11 @@ void DoorOpen::onTriggerEnter(rw::Collider& other) {
         if (!door) continue;
         std::vector<rw::Animation*> animations;
         door->getComponents(animations);
-        for (rw::Animation* a : animations) a->setEnabled(true);
+        for (rw::Animation* a : animations) {
+            if (a->enabled()) continue;  // already opening or open
+            a->setEnabled(true);
+            logInfo("door opening: " + door->name());
+        }
     }
 }
 

@@ -17,7 +17,10 @@ void ObjectRotationHandler::onStart() {
 
 void ObjectRotationHandler::onTriggerEnter(rw::Collider& other) {
     if (!other.gameObject().compareTag("Player")) return;
-    if (rotateScript && !rotateScript->enabled()) rotateScript->setEnabled(true);
+    if (rotateScript && !rotateScript->enabled()) {
+        rotateScript->setEnabled(true);
+        logInfo("spinner started");
+    }
 }
 
 void ObjectRotationHandler::DisableRotateObj() {

@@ -12,7 +12,10 @@ void PlaneController::onStart() {
 void PlaneController::onTriggerEnter(rw::Collider& other) {
     if (!other.gameObject().compareTag("Player")) return;
     if (!plane || plane->isDestroyed()) return;
-    if (auto* follower = plane->getComponent<BezierController>()) follower->started = true;
+    if (auto* follower = plane->getComponent<BezierController>(); follower && !follower->started) {
+        follower->started = true;
+        logInfo("take-off: " + plane->name());
+    }
     if (auto* sound = plane->getComponent<rw::AudioSource>()) sound->setEnabled(true);
 }
 

@@ -22,7 +22,10 @@ void StopObjRotation::TakeSpinner() {
 
 void StopObjRotation::onTriggerEnter(rw::Collider& other) {
     if (!other.gameObject().compareTag("Player")) return;
-    if (rotateScript && rotateScript->enabled()) rotateScript->setEnabled(false);
+    if (rotateScript && rotateScript->enabled()) {
+        rotateScript->setEnabled(false);
+        logInfo("spinner stopped");
+    }
 }
 
 RW_COMPONENT(StopObjRotation) {

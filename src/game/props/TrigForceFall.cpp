@@ -9,6 +9,7 @@ void TrigForceFall::onStart() {
 }
 
 void TrigForceFall::onTriggerEnter(rw::Collider&) {
+    logInfo("stack thrown");
     rw::Vector3 at = transform().position();
     for (rw::GameObject* o : Objects) {
         auto* body = o && !o->isDestroyed() ? o->getComponent<rw::Rigidbody>() : nullptr;

@@ -16,6 +16,7 @@ void TrigRollObjects::onStart() {
 }
 
 void TrigRollObjects::onTriggerEnter(rw::Collider&) {
+    logInfo("objects released");
     hold(false);
 }
 
