@@ -1,6 +1,7 @@
 #include "game/cameras/JumpEffectHandler.h"
 
 #include "game/levelplay/GameManager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -51,10 +52,13 @@ void JumpEffectHandler::onDestroy() {
 
 void JumpEffectHandler::TimeSlowDown() {
     engine().time().setTimeScale(kSlowMotion);
+    // Heard too: the engine, the music and every other sound slow down with the game.
+    if (auto* audio = engine().findSystem<rw::AudioSystem>()) audio->setSlowMotion(kSlowMotion);
 }
 
 void JumpEffectHandler::TimeReset() {
     engine().time().setTimeScale(1.0f);
+    if (auto* audio = engine().findSystem<rw::AudioSystem>()) audio->setSlowMotion(1.0f);
 }
 
 void JumpEffectHandler::ResetCamPos() {

@@ -26,9 +26,9 @@ public:
     void onFrame() override;
     void onTriggerEnter(rw::Collider& other) override;
     void onDestroy() override;
-    /// Slows the game down (time scale 0.2).
+    /// Slows the game down (time scale 0.2), its sounds with it.
     void TimeSlowDown();
-    /// Back to full speed (time scale 1), whatever the scale was.
+    /// Back to full speed (time scale 1), whatever the scale was, and the sounds' pitch.
     void TimeReset();
     /// Back to the normal camera.
     void ResetCamPos();

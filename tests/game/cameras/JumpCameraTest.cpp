@@ -5,6 +5,7 @@
 #include "game/cameras/JumpEffectHandler.h"
 #include "game/cameras/RotatorJumpCollider.h"
 #include "game/screens/UiFixture.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/BoxCollider.h"
 
 using uitest::UiScene;
@@ -127,6 +128,16 @@ TEST_F(JumpCamera, TimeResetPutsFullSpeedBackWhateverTheScaleWas) {
     s.engine.time().setTimeScale(0.5f);
     jump->TimeReset();
     EXPECT_FLOAT_EQ(scale(), 1);
+}
+
+TEST_F(JumpCamera, TheSoundsSlowDownWithTheGameAndComeBackWithIt) {
+    auto& audio = s.engine.system<rw::AudioSystem>();
+    double t0 = s.now();
+    jump->onTriggerEnter(car());
+    runUntil(t0, 0.6);
+    EXPECT_FLOAT_EQ(audio.slowMotion(), 0.2f);
+    runUntil(t0, 1.25);
+    EXPECT_FLOAT_EQ(audio.slowMotion(), 1.0f);
 }
 
 TEST_F(JumpCamera, AJumpVolumeRemovedInSlowMotionPutsFullSpeedBack) {
