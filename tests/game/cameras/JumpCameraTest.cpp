@@ -2,11 +2,15 @@
 // jump comes in the middle, or the level goes away), the aim at the car, and the plain cut.
 #include <gtest/gtest.h>
 
+#include "game/cameras/CameraTouchMovementControl.h"
 #include "game/cameras/JumpEffectHandler.h"
 #include "game/cameras/RotatorJumpCollider.h"
 #include "game/screens/UiFixture.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/vehicle/CarCameraRig.h"
 
 using uitest::UiScene;
 
@@ -167,4 +171,39 @@ TEST_F(JumpCamera, ThePlainJumpCutsForTwoSecondsOfGameTimeWithoutSlowMotion) {
     runUntil(t0, 2.05);
     EXPECT_TRUE(mainOn());
     EXPECT_EQ(jumpCamsOn(), 0);
+}
+
+TEST(JumpCameraHandBack, TheFollowCameraAndTheOrbitRigTakeOverWhereTheCarIsAfterTheCut) {
+    UiScene s;
+    s.load(R"({"objects": [
+      {"prefab": "CarCameraRig", "name": "Car Camera Rig",
+       "overrides": [{"path": "Pivot", "components": [{"type": "CameraTouchMovementControl"}]}]},
+      {"name": "JumpCam1", "active": false, "position": [20, 5, 0], "components": [{"type": "Camera"}]},
+      {"name": "Jump", "components": [{"type": "BoxCollider", "isTrigger": true},
+         {"type": "JumpEffectHandler", "cameras": ["JumpCam1"]}]},
+      {"name": "Car", "tag": "Player", "components": [{"type": "Rigidbody", "useGravity": false},
+         {"type": "BoxCollider", "size": [2, 1, 4]}]}]})");
+    s.engine.runFrames(1, uitest::kDt);
+    auto* rig = s.comp<rw::CarCameraRig>("Car Camera Rig");
+    rig->SetTargetCar(s.obj("Car"));
+    auto* orbit = s.comp<CameraTouchMovementControl>("Car Camera Rig/Pivot");
+    auto* body = s.comp<rw::Rigidbody>("Car");
+    body->setVelocity({0, 0, 15});  // the car flies on through the cut
+    s.run(0.5);
+    auto* jump = s.comp<JumpEffectHandler>("Jump");
+    double t0 = s.now();
+    jump->onTriggerEnter(*s.comp<rw::BoxCollider>("Car"));
+    ASSERT_FALSE(s.obj("Car Camera Rig/Pivot/Main Camera")->activeSelf());
+    while (s.now() < t0 + 2.0 + 1e-9) s.engine.runFrames(1, uitest::kDt);
+    rw::GameObject* main = s.obj("Car Camera Rig/Pivot/Main Camera");
+    ASSERT_TRUE(main->activeSelf());
+    EXPECT_EQ(CameraTouchMovementControl::Instance, orbit) << "the same orbit rig";
+    EXPECT_EQ(rw::Camera::main(s.engine), main->getComponent<rw::Camera>());
+    // The rig kept following while the jump camera was on: it is over the car, the camera behind it.
+    rw::Vector3 car = s.obj("Car")->transform().position();
+    EXPECT_GT(car.z, 30.0f);
+    rw::Vector3 pivot = s.obj("Car Camera Rig")->transform().position();
+    EXPECT_NEAR(pivot.z, car.z, 1.0f);
+    EXPECT_NEAR(pivot.y, car.y + rig->wantedHeight(), 0.2f);
+    EXPECT_LT(main->transform().position().z, car.z - 3.0f);
 }
