@@ -351,7 +351,7 @@ def props_level():
 def props_levels():
     t, start, marks, objs = props_level()
     fail = fail_volume(t, LEVEL)
-    children = ([atmosphere("Level1"), start] + t.objects + t.pillars() + objs +
+    children = ([atmosphere("sunny"), start] + t.objects + t.pillars() + objs +
                 [marker_chain(marks, LEVEL), fail, t.autopilot_path()])
     level = {"name": "Level1", "active": False,
              "components": [{"type": "LevelData", "enum_missionType": "Crash", "mt_startPosition": f"{LEVEL}/Start",
@@ -361,7 +361,8 @@ def props_levels():
 
 
 def props_scene():
-    scene = copy.deepcopy(gameplay_scene())
+    scene, _, _ = gameplay_scene("Game_Theme_1")
+    scene = copy.deepcopy(scene)
     objects = scene["objects"]
     for i, o in enumerate(objects):
         if o.get("name") == "Levels":
