@@ -320,3 +320,33 @@ static void BM_PhysicsLevelFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PhysicsLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// One step of a world of N static colliders (in groups of 50 under a level root, as generated
+// levels nest them) and one crate resting on the ground: what the step costs when almost nothing
+// moves, so the per-collider work of the sync shows.
+static void BM_PhysicsStaticCollidersStep(benchmark::State& state) {
+    Log::setLevel(LogLevel::Error);
+    Engine engine;
+    const int n = static_cast<int>(state.range(0));
+    GameObject* level = engine.createObject("Level");
+    GameObject* group = nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (i % 50 == 0) group = engine.createObject("Group", level);
+        GameObject* o = engine.createObject("Static", group);
+        float x = static_cast<float>(i % 100) * 6 - 300, z = static_cast<float>(i / 100) * 6 - 300;
+        o->transform().setPosition({x, 1, z});
+        o->addComponent<BoxCollider>()->size = {2, 2, 2};
+    }
+    GameObject* ground = engine.createObject("Ground", level);
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->addComponent<BoxCollider>()->size = {1000, 1, 1000};
+    GameObject* crate = engine.createObject("Crate");
+    crate->transform().setPosition({1.5f, 0.5f, 1.5f});
+    crate->addComponent<BoxCollider>();
+    crate->addComponent<Rigidbody>()->mass = 20;
+    PhysicsWorld& world = engine.system<PhysicsWorld>();
+    for (int i = 0; i < 10; ++i) engine.frame(0.02);
+    for (auto _ : state) world.onPhysicsWorldStep(0.02);
+    state.counters["static"] = world.stats().staticColliders;
+}
+BENCHMARK(BM_PhysicsStaticCollidersStep)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);

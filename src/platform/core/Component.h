@@ -95,6 +95,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class SceneBuilder;
+    friend class Transform;  // bumps its children before the object is wired up
     GameObject* m_object = nullptr;
     const TypeInfo* m_type = nullptr;
     bool m_enabled = true;

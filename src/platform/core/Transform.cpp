@@ -143,10 +143,10 @@ Transform& Transform::root() {
     return o->transform();
 }
 
-uint64_t Transform::changeCount() const {
-    uint64_t sum = m_changes;
-    for (const GameObject* p = gameObject().parent(); p; p = p->parent()) sum += p->transform().m_changes;
-    return sum;
+void Transform::markChanged() {
+    ++m_changes;
+    if (!m_object) return;  // still being built: no children yet
+    for (const auto& child : m_object->children()) child->transform().markChanged();
 }
 
 }  // namespace rw

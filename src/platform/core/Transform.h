@@ -57,11 +57,13 @@ public:
     Transform* find(std::string_view path) const;
     Transform& root();
 
-    /// Bumped on every change of this transform or an ancestor's (physics and rendering poll it).
-    uint64_t changeCount() const;
+    /// Bumped on every change of this transform or an ancestor's (physics and rendering poll it
+    /// every step for every collider and renderer, so reading it costs no walk up the hierarchy).
+    uint64_t changeCount() const { return m_changes; }
 
 protected:
-    void markChanged() { ++m_changes; }
+    /// Bumps this transform's count and every descendant's: their world poses moved with it.
+    void markChanged();
 
 private:
     Vector3 m_localPosition;

@@ -208,3 +208,29 @@ TEST_F(PhysicsQueryTest, DebugDrawOutlinesCollidersOnlyWhenOn) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsQueryTest, StaticCollidersMovedByScriptOrThroughAParentAreWhereTheyWentAfterTheNextStep) {
+    GameObject* level = engine.createObject("Level");
+    GameObject* group = engine.createObject("Group", level);
+    for (int i = 0; i < 40; ++i)
+        staticBox("Filler", {static_cast<float>(i) * 3 - 60, 0, 40}, {1, 1, 1}, group);
+    GameObject* wall = staticBox("Wall", {0, 0, 5}, {1, 1, 1});
+    staticBox("Nested", {10, 0, 5}, {1, 1, 1}, group);
+    staticBox("Shelf", {-10, 2, 0}, {4, 0.2f, 4}, group);
+    GameObject* crate = dynamicBox("Crate", {-10, 1, 0});
+    body(crate).useGravity = false;
+    steps(5);
+    wall->transform().setPosition({0, 0, 8});
+    level->transform().setPosition({0, -3, 0});  // the grandparent moves Nested and Shelf with it
+    body(crate).useGravity = true;
+    steps(60);
+    RaycastHit hit;
+    ASSERT_TRUE(world().raycast({{0, 0, 0}, {0, 0, 1}}, 100, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+    EXPECT_FALSE(world().raycast({{10, 0, 0}, {0, 0, 1}}, 100, hit)) << "Nested went down with its group";
+    ASSERT_TRUE(world().raycast({{10, -3, 0}, {0, 0, 1}}, 100, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Nested");
+    // The crate fell onto the shelf where the step put it, not where it was built.
+    EXPECT_NEAR(crate->transform().position().y, 2 - 3 + 0.1f + 0.5f, 0.05f);
+}
