@@ -37,7 +37,7 @@ void AdManager::onCreate() {
     rw::SettingsStore& store = Progress::store(engine());
     if (store.GetInt(Progress::kSessionCount) == 0) store.SetInt(Progress::kSessionCount, 0);
     if (store.GetInt(Progress::kRateClick) == 0) store.SetInt(Progress::kRateClick, 0);
-    store.SetInt(Progress::kSessionCount, store.GetInt(Progress::kSessionCount) + 1);
+    store.SetInt(Progress::kSessionCount, Progress::saturatingAdd(store.GetInt(Progress::kSessionCount), 1));
     Showmainad = true;
     ads().onRewardEarned = [] {
         if (AdManager* m = AdManager::Instance()) m->OnRewardedEarned();

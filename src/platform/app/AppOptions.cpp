@@ -1,6 +1,8 @@
 #include "platform/app/AppOptions.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace rw {
@@ -9,11 +11,12 @@ bool toInt(std::string_view s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+// A finite decimal number ("nan" and "inf" are refused: a run limit of NaN never ends).
 bool toDouble(std::string_view s, double& out) {
     std::string tmp(s);
     char* end = nullptr;
     out = std::strtod(tmp.c_str(), &end);
-    return !tmp.empty() && end == tmp.c_str() + tmp.size();
+    return !tmp.empty() && end == tmp.c_str() + tmp.size() && std::isfinite(out);
 }
 }  // namespace
 
@@ -62,13 +65,15 @@ bool parseArguments(int argc, const char* const* argv, AppOptions& o, std::strin
             o.help = true;
         else if (flag == "--frames") {
             if (!value(v)) return false;
-            if (!toInt(v, n) || n < 0)
-                return error = "--frames needs a whole number ≥ 0, got \"" + std::string(v) + "\"", false;
+            if (!toInt(v, n) || n < 0 || n > INT32_MAX)
+                return error = "--frames needs a whole number from 0 to 2147483647, got \"" + std::string(v) +
+                               "\"",
+                       false;
             o.frames = static_cast<int>(n);
         } else if (flag == "--seconds") {
             if (!value(v)) return false;
-            if (!toDouble(v, d) || d < 0)
-                return error = "--seconds needs a number ≥ 0, got \"" + std::string(v) + "\"", false;
+            if (!toDouble(v, d) || d <= 0)
+                return error = "--seconds needs a finite number > 0, got \"" + std::string(v) + "\"", false;
             o.seconds = d;
         } else if (flag == "--frame-dt") {
             if (!value(v)) return false;

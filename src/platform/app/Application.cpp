@@ -156,10 +156,13 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
         return kExitBadInput;
     }
     for (const auto& set : options.storeSets) {
-        if (set.value.isInt())
-            store.SetInt(set.key, static_cast<int>(set.value.asInt()));
-        else
-            store.SetString(set.key, set.value.asString());
+        bool written = set.value.isInt() ? store.SetInt(set.key, static_cast<int>(set.value.asInt()))
+                                         : store.SetString(set.key, set.value.asString());
+        if (!written) {
+            std::cerr << "rampway: --store-set " << set.key << ": the saved progress in " << dataDir
+                      << " cannot be written\n";
+            return kExitBadInput;
+        }
     }
 
     // Screen widgets and the input script: the font is checked at start-up, and a script is read

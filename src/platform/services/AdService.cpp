@@ -5,21 +5,28 @@
 
 namespace rw {
 
+void AdService::record(const char* call) {
+    // Only the latest calls are kept: a long run makes thousands of requests.
+    if (m_calls.size() >= kCallHistoryLimit)
+        m_calls.erase(m_calls.begin(), m_calls.begin() + kCallHistoryLimit / 2);
+    m_calls.emplace_back(call);
+}
+
 AdService::AdService(Engine& engine) : EngineSystem(engine) {}
 
 void AdService::requestBanner() {
-    m_calls.push_back("banner");
+    record("banner");
     m_bannerRequested = true;  // shows when loaded, in the next frame
 }
 
 void AdService::destroyBanner() {
-    m_calls.push_back("destroyBanner");
+    record("destroyBanner");
     m_bannerRequested = false;
     m_bannerVisible = false;
 }
 
 void AdService::showInterstitial() {
-    m_calls.push_back("interstitial");
+    record("interstitial");
     if (!m_interstitialLoaded || m_showing != Showing::Nothing) return;
     m_interstitialLoaded = false;
     m_showing = Showing::Interstitial;
@@ -29,12 +36,12 @@ void AdService::showInterstitial() {
 }
 
 void AdService::requestInterstitial() {
-    m_calls.push_back("loadInterstitial");
+    record("loadInterstitial");
     m_interstitialLoaded = true;
 }
 
 void AdService::showRewarded() {
-    m_calls.push_back("rewarded");
+    record("rewarded");
     if (!m_rewardedLoaded) return;
     if (m_showing == Showing::Interstitial) finish(false);  // the video the player asked for wins
     if (m_showing != Showing::Nothing) return;
@@ -46,7 +53,7 @@ void AdService::showRewarded() {
 }
 
 void AdService::requestRewarded() {
-    m_calls.push_back("loadRewarded");
+    record("loadRewarded");
     m_rewardedLoaded = true;
 }
 

@@ -56,12 +56,15 @@ public:
     int interstitialsShown() const { return m_interstitialsShown; }
     int rewardedShown() const { return m_rewardedShown; }
     int rewardsEarned() const { return m_rewardsEarned; }
-    /// Every request in order ("banner", "interstitial", "rewarded", "loadInterstitial" …), for tests.
+    /// The latest requests in order ("banner", "interstitial", "rewarded", "loadInterstitial" …), for
+    /// tests: at most kCallHistoryLimit, the oldest half dropped when the list is full.
     const std::vector<std::string>& calls() const { return m_calls; }
+    static constexpr size_t kCallHistoryLimit = 512;
 
     void onInputPhase() override;
 
 private:
+    void record(const char* call);
     void finish(bool earned);
     void ensureOverlay();
     void holdGame();

@@ -308,6 +308,37 @@ std::string moveAside(const std::string& path, std::string& reason) {
     return target;
 }
 
+// What stands at `path` when it is not a regular file (or a link to one): "a directory", "a named
+// pipe", "a link to a missing file" …; empty when it is absent or usable.
+std::string unusableKind(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (::stat(path.c_str(), &target) != 0) return "a link to a missing file";
+        st = target;
+    }
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    return "not a regular file";
+}
+
+// Renames whatever stands at `path` to a free "<path>.unusable-YYYYMMDD-HHMMSS" name (the rename
+// never opens it, so a named pipe cannot block). Returns the new name, or empty with `reason` set.
+std::string renameUnusable(const std::string& path, std::string& reason) {
+    std::string base = path + ".unusable-" + localTimestamp();
+    std::string target = base;
+    for (int n = 2; fileExists(target); ++n) target = base + "-" + std::to_string(n);
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        reason = std::string("cannot rename it: ") + std::strerror(errno);
+        return {};
+    }
+    return target;
+}
+
 std::string quoted(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
@@ -381,7 +412,27 @@ bool SettingsStore::open(const std::string& dataDir) {
     std::string dir = dataDir;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     std::string path = dir + "/" + kFileName;
-    if (!makeDirectories(dir, reason) || !createFile(path, reason)) {
+    if (!makeDirectories(dir, reason)) {
+        Log::error("saved progress: {}; progress will not be saved", reason);
+        return false;
+    }
+    if (std::string kind = unusableKind(path); !kind.empty()) {
+        // A directory may hold someone's files: it is named and left alone. Anything else that is not
+        // a file (a named pipe would block the game forever, a dangling link fails with an I/O error)
+        // is moved aside and a fresh store starts in its place.
+        if (kind == "a directory") {
+            Log::error("saved progress: {} is a directory, not a file; move it away to save progress", path);
+            return false;
+        }
+        std::string aside = renameUnusable(path, reason);
+        if (aside.empty()) {
+            Log::error("saved progress: {} is {} and {}; progress will not be saved", path, kind, reason);
+            return false;
+        }
+        Log::error("saved progress: {} was {}, not a file; moved it aside to {} and started afresh", path,
+                   kind, aside);
+    }
+    if (!createFile(path, reason)) {
         Log::error("saved progress: {}; progress will not be saved", reason);
         return false;
     }

@@ -597,3 +597,41 @@ TEST_F(StoreFileTest, FullDiskFailsTheWriteAndKeepsTheOldValue) {
     EXPECT_EQ(s.GetInt("coins"), 3);
     EXPECT_FALSE(s.HasKey("big"));
 }
+
+// Something other than a file where the store should be: a named pipe (opening it would block the
+// game forever) or a link to nothing is moved aside and a fresh store starts; a directory is named
+// and left alone, and the store does not open.
+TEST_F(StoreFileTest, WhatIsNotAFileIsMovedAsideOrRefusedByName) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool opens;
+        const char* says;
+    } cases[] = {
+        {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true,
+         "was a named pipe, not a file; moved it aside"},
+        {"dangling link",
+         [](const std::string& p) { ASSERT_EQ(::symlink((p + "-missing-target").c_str(), p.c_str()), 0); },
+         true, "was a link to a missing file, not a file; moved it aside"},
+        {"directory", [](const std::string& p) { fs::create_directories(p + "/keep-me"); }, false,
+         "is a directory, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        c.make(dbPath);
+        LogCapture log;
+        SettingsStore& s = reopen(c.opens);
+        EXPECT_TRUE(log.contains(c.says)) << c.says;
+        if (c.opens) {
+            EXPECT_TRUE(s.SetInt("coins", 7));
+            EXPECT_EQ(reopen().GetInt("coins"), 7);
+            struct stat st {};
+            ASSERT_EQ(::lstat(dbPath.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+        } else {
+            EXPECT_TRUE(fs::exists(dbPath + "/keep-me")) << "the directory is left as it was";
+        }
+    }
+}
