@@ -1,21 +1,24 @@
 // The frame, in order (pinned by a test):
-//   1. input            systems' onInputPhase (devices, touches, keys)
+//   1. input            systems' onInputPhase (the input script, devices, touches, keys)
 //   2. start            onStart of components that became live since the last frame, so that no
 //                       physics step, trigger or contact reaches a component before its start
 //   3. physics          while the accumulator of scaled time holds a fixed step (at most
 //                       maxPhysicsStepsPerFrame): components' onPhysicsStep, then systems'
 //                       onPhysicsWorldStep (the world steps and delivers trigger/collision events);
 //                       then systems' onAfterPhysics with the interpolation factor
-//   4. start            onStart of components that became live during the physics phase
-//   5. frame            components' onFrame
-//   6. delayed calls    ScheduleCall entries that are due
-//   7. sequences        TimedSequence resumptions (waits in scaled or real time, next frame, until)
-//   8. tweens           systems' onTweenPhase
-//   9. late frame       components' onLateFrame
-//  10. render           systems' onRenderPhase (3D, screen widgets, immediate-mode overlay)
-//  11. end of frame     sequences waiting for the end of the frame, systems' onEndOfFrame
-//  12. destruction      objects and components destroyed during the frame (or whose delay ran out)
-//  13. scene load       a pending scene load replaces the active scene
+//   4. background load  each background scene load takes one step (read, parse, wait for activation)
+//   5. start            onStart of components that became live during the physics phase
+//   6. frame            components' onFrame
+//   7. delayed calls    ScheduleCall entries that are due
+//   8. sequences        TimedSequence resumptions (waits in scaled or real time, next frame, until)
+//   9. tweens           systems' onTweenPhase
+//  10. late frame       components' onLateFrame
+//  11. render           systems' onRenderPhase (3D, screen widgets, immediate-mode overlay)
+//  12. end of frame     sequences waiting for the end of the frame, systems' onEndOfFrame
+//  13. destruction      objects and components destroyed during the frame (or whose delay ran out)
+//  14. scene load       a background load that is ready and allowed to activate replaces the active
+//                       scene; then a pending scene load does
+// Within each phase the systems run in the order of SystemOrder (EngineSystem.h).
 #include "platform/core/Engine.h"
 
 #include <algorithm>
@@ -120,33 +123,19 @@ void Engine::frame(double unscaledDelta) {
     t_current = this;
     m_time.beginFrame(unscaledDelta);
 
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onInputPhase();
+    forEachSystem(&EngineSystem::onInputPhase);
     runStarts();
     runPhysicsSteps();
     m_scenes.advanceBackgroundLoads();
     runStarts();
-
-    m_snapshot = m_components;
-    for (Component* c : m_snapshot)
-        if (!c->m_destroyed && c->m_started && c->m_live) safeCall(*c, "onFrame", [c] { c->onFrame(); });
-
+    dispatch(&Component::onFrame, "onFrame");
     runScheduledCalls();
     resumeSequences(false);
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onTweenPhase();
-
-    m_snapshot = m_components;
-    for (Component* c : m_snapshot)
-        if (!c->m_destroyed && c->m_started && c->m_live)
-            safeCall(*c, "onLateFrame", [c] { c->onLateFrame(); });
-
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onRenderPhase();
+    forEachSystem(&EngineSystem::onTweenPhase);
+    dispatch(&Component::onLateFrame, "onLateFrame");
+    forEachSystem(&EngineSystem::onRenderPhase);
     resumeSequences(true);
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onEndOfFrame();
-
+    forEachSystem(&EngineSystem::onEndOfFrame);
     runDeferredDestruction();
     m_scenes.processPendingLoad();
     t_current = previous ? previous : this;
@@ -173,19 +162,14 @@ void Engine::runPhysicsSteps() {
         m_physicsAccumulator -= GameTime::kFixedStep;
         ++steps;
         m_time.setInPhysicsStep(true);
-        m_snapshot = m_components;
-        for (Component* c : m_snapshot)
-            if (!c->m_destroyed && c->m_started && c->m_live)
-                safeCall(*c, "onPhysicsStep", [c] { c->onPhysicsStep(); });
-        refreshSystemOrder();
-        for (EngineSystem* s : m_systemOrder) s->onPhysicsWorldStep(GameTime::kFixedStep);
+        dispatch(&Component::onPhysicsStep, "onPhysicsStep");
+        forEachSystem([](EngineSystem& s) { s.onPhysicsWorldStep(GameTime::kFixedStep); });
         m_time.advanceFixed();
         m_time.setInPhysicsStep(false);
     }
     if (m_physicsAccumulator < 0) m_physicsAccumulator = 0;
     double alpha = m_physicsAccumulator / GameTime::kFixedStep;
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onAfterPhysics(alpha);
+    forEachSystem([alpha](EngineSystem& s) { s.onAfterPhysics(alpha); });
 }
 
 void Engine::runStarts() {
@@ -251,11 +235,16 @@ void Engine::activateTree(GameObject& root) {
     root.refreshActive(parentActive);
 }
 
-void Engine::dispatchImmediateGui() {
+void Engine::dispatch(void (Component::*hook)(), const char* hookName) {
+    // A snapshot: components made during the pass wait for the next one, and those destroyed or
+    // disabled by an earlier hook of the pass are skipped.
     m_snapshot = m_components;
     for (Component* c : m_snapshot)
-        if (!c->m_destroyed && c->m_started && c->m_live)
-            safeCall(*c, "onImmediateGui", [c] { c->onImmediateGui(); });
+        if (!c->m_destroyed && c->m_started && c->m_live) safeCall(*c, hookName, [c, hook] { (c->*hook)(); });
+}
+
+void Engine::dispatchImmediateGui() {
+    dispatch(&Component::onImmediateGui, "onImmediateGui");
 }
 
 // ---- objects ----------------------------------------------------------------------------------
@@ -435,8 +424,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> scene) {
     compactComponents();
     m_destroyQueue.clear();
     m_componentDestroyQueue.clear();
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onSceneUnloaded();
+    forEachSystem(&EngineSystem::onSceneUnloaded);
     m_activeScene = std::move(scene);
 }
 
@@ -458,8 +446,7 @@ void Engine::releaseComponentLater(std::shared_ptr<Component> component) {
 }
 
 void Engine::notifySceneLoaded() {
-    refreshSystemOrder();
-    for (EngineSystem* s : m_systemOrder) s->onSceneLoaded();
+    forEachSystem(&EngineSystem::onSceneLoaded);
 }
 
 void Engine::visitObjects(const std::function<bool(GameObject&)>& fn) const {
@@ -646,6 +633,27 @@ void Engine::resumeOne(size_t index) {
     }
 }
 
+bool Engine::untilHolds(RunningSequence& seq) {
+    // A condition that throws would never hold: the sequence stops with a line naming its owner.
+    auto owner = seq.owner.lock();
+    auto& promise = seq.handle.promise();
+    std::string failure;
+    try {
+        return promise.predicate && promise.predicate();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unknown exception";
+    }
+    Log::writeFor(LogLevel::Error, &owner->gameObject(),
+                  std::string(owner->typeName()) + ": sequence \"" + seq.name +
+                      "\" stopped: its WaitUntil condition threw: " + failure);
+    seq.stopped = true;
+    seq.handle.destroy();
+    seq.handle = {};
+    return false;
+}
+
 void Engine::resumeSequences(bool endOfFrame) {
     size_t count = m_sequences.size();  // sequences started during this pass wait for the next
     for (size_t i = 0; i < count; ++i) {
@@ -671,14 +679,7 @@ void Engine::resumeSequences(bool endOfFrame) {
                 due = !endOfFrame && m_time.frameCount() > p.frame;
                 break;
             case TimedSequence::WaitKind::Until:
-                if (!endOfFrame) {
-                    auto owner = seq->owner.lock();
-                    try {
-                        due = p.predicate && p.predicate();
-                    } catch (...) {
-                        due = false;
-                    }
-                }
+                if (!endOfFrame) due = untilHolds(*seq);
                 break;
             case TimedSequence::WaitKind::None:
                 due = !endOfFrame;

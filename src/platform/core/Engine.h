@@ -3,6 +3,7 @@
 // calls, the timed sequences and the engine systems (physics, tweens, rendering, audio …), and
 // runs the frame. Each Engine is independent: a test builds a fresh one and nothing leaks out.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -145,6 +146,7 @@ private:
     void runScheduledCalls();
     void resumeSequences(bool endOfFrame);
     void resumeOne(size_t index);
+    bool untilHolds(RunningSequence& seq);
     void runDeferredDestruction();
     void destroyNow(GameObject& o);
     void destroyComponentNow(Component& c);
@@ -152,6 +154,11 @@ private:
     void visitObjects(const std::function<bool(GameObject&)>& fn) const;
     std::vector<EngineSystem*> sortedSystems() const;
     void refreshSystemOrder();
+    /// Calls `hook` on every live, started component of a snapshot of the component list.
+    void dispatch(void (Component::*hook)(), const char* hookName);
+    /// Calls `hook` on every system, in their order (a system made by an earlier phase joins first).
+    template <class Hook>
+    void forEachSystem(Hook&& hook);
 
     EngineConfig m_config;
     GameTime m_time;
@@ -206,6 +213,12 @@ T& Engine::addSystem(std::unique_ptr<T> system) {
     m_systems.push_back(std::move(system));
     m_systemsDirty = true;
     return ref;
+}
+
+template <class Hook>
+void Engine::forEachSystem(Hook&& hook) {
+    refreshSystemOrder();
+    for (EngineSystem* s : m_systemOrder) std::invoke(hook, *s);
 }
 
 template <class F>

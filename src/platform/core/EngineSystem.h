@@ -6,6 +6,16 @@ namespace rw {
 
 class Engine;
 
+/// The order of the systems within every phase: a system runs before those listed after it.
+/// Systems not listed take `Default` and keep their order of creation among themselves.
+enum class SystemOrder {
+    InputScript,  // a script's taps and keys are injected before the input system reads them
+    Input,        // devices, touches and keys, for everything after it in the frame
+    Ui,           // screen widgets, after the input system and before everything else
+    Default,      // the physics world, tweens, audio, services …
+    Render,       // after every other system's render phase, so overlay owners can prepare first
+};
+
 class EngineSystem {
 public:
     explicit EngineSystem(Engine& engine) : m_engine(engine) {}
@@ -15,8 +25,8 @@ public:
 
     Engine& engine() const { return m_engine; }
 
-    /// Lower runs first within each phase.
-    virtual int order() const { return 0; }
+    /// This system's place within each phase.
+    virtual SystemOrder order() const { return SystemOrder::Default; }
     /// Start of the frame: poll devices, update input state.
     virtual void onInputPhase() {}
     /// One fixed step, after the components' onPhysicsStep (the physics world steps and reports contacts).

@@ -13,7 +13,8 @@
 //
 // A started sequence runs at once up to its first wait. Waits resume in the frame's sequence
 // phase (after onFrame and due ScheduleCalls); EndOfFrame resumes after rendering. A sequence
-// stops when its owner's object is deactivated or destroyed, or when stopped by name.
+// stops when its owner's object is deactivated or destroyed, or when stopped by name; a WaitUntil
+// condition that throws stops its sequence with an error line naming the owner.
 
 #include <coroutine>
 #include <exception>

@@ -31,7 +31,7 @@ public:
     /// The engine's input system (created on first use).
     static InputSystem& of(Engine& engine);
 
-    int order() const override { return -100; }
+    SystemOrder order() const override { return SystemOrder::Input; }
     void onInputPhase() override;
 
     // ---- touches ---------------------------------------------------------------------------

@@ -52,7 +52,7 @@ public:
     ~RenderSystem() override;
 
     /// Runs after every other system's render phase, so overlay owners can prepare first.
-    int order() const override { return 1000; }
+    SystemOrder order() const override { return SystemOrder::Render; }
 
     /// Whether rendering can work on this machine (see Window::glAvailable).
     static bool glAvailable(std::string* reason = nullptr);

@@ -52,8 +52,8 @@ public:
 
     static UiSystem& of(Engine& engine);
 
-    /// After the input system (which runs at −100), before everything else.
-    int order() const override { return -50; }
+    /// After the input system, before everything else.
+    SystemOrder order() const override { return SystemOrder::Ui; }
     void onInputPhase() override;
     void onTweenPhase() override;
     void onRenderPhase() override;

@@ -3,6 +3,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "support/TempDir.h"
 
 using namespace rw;
 
@@ -52,28 +53,63 @@ public:
     }
 };
 
+// A background scene load, if one is watched: the journal notes when its progress moves.
+std::shared_ptr<AsyncSceneLoad> g_watchedLoad;
+float g_watchedProgress = 0;
+
 class FrameOrderSystem : public EngineSystem {
 public:
     using EngineSystem::EngineSystem;
     void onInputPhase() override { note("input"); }
     void onPhysicsWorldStep(double) override { note("world"); }
+    void onAfterPhysics(double) override { note("afterPhysics"); }
     void onTweenPhase() override { note("tweens"); }
-    void onRenderPhase() override { note("render"); }
+    void onRenderPhase() override {
+        note("render");
+        engine().dispatchImmediateGui();  // as the renderer draws the overlay
+    }
     void onEndOfFrame() override { note("endOfFrame"); }
-    static void note(const char* what) {
-        if (g_journal) g_journal->push_back(std::string("system.") + what);
+    void onSceneUnloaded() override { note("sceneUnloaded"); }
+    void onSceneLoaded() override { note("sceneLoaded"); }
+    static void note(const std::string& what) {
+        if (!g_journal) return;
+        if (g_watchedLoad && g_watchedLoad->progress() != g_watchedProgress) {
+            g_watchedProgress = g_watchedLoad->progress();
+            g_journal->push_back("system.backgroundLoad");
+        }
+        g_journal->push_back("system." + what);
     }
 };
 
+// Notes its start and destruction only.
+class LcStartNote : public Component {
+public:
+    void onStart() override { FrameOrderSystem::note(gameObject().name() + ".start"); }
+    void onDestroy() override { FrameOrderSystem::note(gameObject().name() + ".destroy"); }
+};
+
+// In its second frame it makes an object during the physics step, destroys `doomed` and asks for
+// a scene load, so that one frame shows every phase.
 class LcOrderProbe : public Component {
 public:
+    GameObject* doomed = nullptr;
+    bool busyFrame = false;
     void onStart() override {
         ScheduleCall("Due", 0.02f);
         StartSequence("seq", Seq());
     }
-    void onFrame() override { FrameOrderSystem::note("frame"); }
+    void onFrame() override {
+        FrameOrderSystem::note("frame");
+        if (!busyFrame) return;
+        engine().destroy(doomed);
+        engine().scenes().loadScene("Next");
+    }
     void onLateFrame() override { FrameOrderSystem::note("late"); }
-    void onPhysicsStep() override { FrameOrderSystem::note("physics"); }
+    void onPhysicsStep() override {
+        FrameOrderSystem::note("physics");
+        if (busyFrame) engine().createObject("MadeInPhysics")->addComponent<LcStartNote>();
+    }
+    void onImmediateGui() override { FrameOrderSystem::note("gui"); }
     void Due() { FrameOrderSystem::note("call"); }
     TimedSequence Seq() {
         co_await NextFrame();
@@ -89,6 +125,7 @@ RW_COMPONENT(LcProbe) {
 }
 RW_COMPONENT(LcSpawner) {}
 RW_COMPONENT(LcKiller) {}
+RW_COMPONENT(LcStartNote) {}
 RW_COMPONENT(LcOrderProbe) {
     r.op("Due", &LcOrderProbe::Due);
 }
@@ -202,16 +239,40 @@ TEST_F(LifecycleTest, DeactivationAndDestructionDuringAPassAreSafe) {
 }
 
 TEST_F(LifecycleTest, FrameOrderIsFixed) {
-    Engine e;
+    test::TempDir dir;
+    dir.write("scenes/build.json", R"({"scenes": ["Next"]})");
+    dir.write("scenes/Next.json", R"({"objects": [{"name": "Only"}]})");
+    EngineConfig config;
+    config.assetsDir = dir.path();
+    Engine e(config);
+    ASSERT_TRUE(e.scenes().loadBuildList());
     e.system<FrameOrderSystem>();
-    e.createObject("O")->addComponent<LcOrderProbe>();
-    e.frame(0.02);  // frame 1: starts, schedules; physics step runs before start so no component physics
+    auto* probe = e.createObject("O")->addComponent<LcOrderProbe>();
+    probe->doomed = e.createObject("Doomed");
+    probe->doomed->addComponent<LcStartNote>();
+    e.frame(0.02);  // the probe starts (before the frame's physics step), schedules its call and sequence
     take();
-    e.frame(0.02);
-    EXPECT_EQ(take(),
-              (std::vector<std::string>{"system.input", "system.physics", "system.world", "system.frame",
-                                        "system.call", "system.sequence", "system.tweens", "system.late",
-                                        "system.render", "system.sequenceEnd", "system.endOfFrame"}));
+
+    e.createObject("Fresh")->addComponent<LcStartNote>();
+    g_watchedLoad = e.scenes().loadSceneAsync("Next");
+    g_watchedLoad->allowSceneActivation = false;
+    g_watchedProgress = g_watchedLoad->progress();
+    probe->busyFrame = true;
+    e.frame(0.02);  // exactly one physics step
+    g_watchedLoad.reset();
+    EXPECT_EQ(take(), (std::vector<std::string>{
+                          "system.input",
+                          "system.Fresh.start",  // made between frames: starts before the physics step
+                          "system.physics", "system.world", "system.afterPhysics",
+                          "system.backgroundLoad",       // a background load takes its step
+                          "system.MadeInPhysics.start",  // made during the physics step
+                          "system.frame", "system.call", "system.sequence", "system.tweens", "system.late",
+                          "system.render", "system.gui", "system.sequenceEnd", "system.endOfFrame",
+                          "system.Doomed.destroy",  // deferred destruction
+                          // the pending scene load replaces the active scene
+                          "system.Fresh.destroy", "system.MadeInPhysics.destroy", "system.sceneUnloaded",
+                          "system.sceneLoaded"}));
+    EXPECT_NE(e.find("Only"), nullptr);
 }
 
 TEST_F(LifecycleTest, FindByNameAndPathAndComponentQueries) {

@@ -1,6 +1,8 @@
 // ScheduleCall and TimedSequence: scaled and real time, deactivation, names, restarts.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/core/Engine.h"
 
 using namespace rw;
@@ -23,6 +25,14 @@ public:
         steps = 2;
         co_await WaitUntil([this] { return ready; });
         steps = 3;
+    }
+    int conditionChecks = 0;
+    TimedSequence WaitsOnAFailingCondition() {
+        co_await WaitUntil([this]() -> bool {
+            ++conditionChecks;
+            throw std::runtime_error("sensor lost");
+        });
+        steps = 1;
     }
     TimedSequence Ticker() {
         ++steps;
@@ -127,6 +137,23 @@ TEST(TimedSequenceTest, StopsOnDeactivationAndByName) {
     c->StopSequence("s");
     e.runFor(2.0, 0.1);
     EXPECT_EQ(c->steps, 0);
+}
+
+TEST(TimedSequenceTest, AThrowingWaitUntilConditionStopsItsSequenceWithALineNamingTheComponent) {
+    Engine e;
+    auto* c = e.createObject("Door")->addComponent<TmCounter>();
+    c->StartSequence("open", c->WaitsOnAFailingCondition());
+    c->StartSequence("s", c->ScaledThenReal());
+    LogCapture log;
+    e.frame(0.1);
+    EXPECT_EQ(c->conditionChecks, 1);
+    EXPECT_TRUE(log.contains(
+        "[Door] TmCounter: sequence \"open\" stopped: its WaitUntil condition threw: sensor lost"));
+    EXPECT_FALSE(c->IsSequenceRunning("open"));
+    EXPECT_TRUE(c->IsSequenceRunning("s")) << "the owner's other sequences go on";
+    e.runFor(1.0, 0.1);
+    EXPECT_EQ(c->conditionChecks, 1) << "the stopped sequence is not asked again";
+    EXPECT_EQ(c->steps, 1) << "only the other sequence moved on";
 }
 
 TEST(TimedSequenceTest, ASequenceCanRestartItself) {
