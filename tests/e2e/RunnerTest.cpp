@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "e2e/RunGame.h"
 #include "platform/app/Application.h"
+#include "platform/app/InputScriptParser.h"
 #include "platform/core/DataValue.h"
 #include "support/TempDir.h"
 
@@ -36,6 +38,13 @@ TEST(RunnerTest, BadFlagsStopWithExitCodeTwoAndSayWhy) {
         {{"--frame-dt", "nan"}, "--frame-dt needs a number in (0, 1]"},
         {{"--frame-dt", "inf"}, "--frame-dt needs a number in (0, 1]"},
         {{"--frames", "4294967296"}, "--frames needs a whole number from 0 to 2147483647"},
+        {{"--clock", "yesterday"}, "--clock needs a date and time YYYY-MM-DDTHH:MM[:SS]"},
+        {{"--clock", "2026-02-30T10:00"}, "--clock needs a date and time"},
+        {{"--clock", "2026-12-24T24:00"}, "--clock needs a date and time"},
+        {{"--clock", "2026-12-24 10:00"}, "--clock needs a date and time"},
+        {{"--script", ".", "--frames", "1"}, ": cannot read the script: it is a directory"},
+        {{"--script", "/dev/zero", "--frames", "1"}, "/dev/zero: cannot read the script: it is a device"},
+        {{"--script", "no-such-script.txt", "--frames", "1"}, "cannot read the script (no such file)"},
     };
     for (const Case& c : cases) {
         rw::test::TempDir dir;
@@ -87,6 +96,65 @@ TEST(RunnerTest, ABrokenSceneFileIsRefusedWithItsFileObjectAndField) {
     EXPECT_NE(run.output.find("assets/scenes/Splash.json: object 'Logo', component 'Text', field 'fontSize'"),
               std::string::npos)
         << run.output;
+}
+
+TEST(RunnerTest, ADateTimeClockIsTaken) {
+    for (const char* clock : {"2026-12-24T10:00", "2024-02-29T23:59:59"}) {
+        rw::test::TempDir dir;
+        GameRun run = runGame(dir.path(), "", {"--clock", clock, "--frames", "1"});
+        EXPECT_EQ(run.exitCode, 0) << clock << "\n" << run.output;
+    }
+}
+
+TEST(RunnerTest, AScriptLargerThanTheLimitIsRefused) {
+    rw::test::TempDir dir;
+    std::string line = "at 1 expect scene Splash\n";
+    std::string text;
+    while (text.size() <= rw::InputScript::kMaxScriptBytes) text += line;
+    std::string path = dir.write("big.txt", text);
+    GameRun run = runGame(dir.path(), "", {"--script", path, "--frames", "1"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("big.txt: the script is larger than 1024 KiB"), std::string::npos)
+        << run.output;
+}
+
+// The car table is the game's own data: a car it cannot describe stops the game with the file and
+// the field (as a broken scene does), rather than driving on defaults or crashing in its steps.
+TEST(RunnerTest, ABrokenCarTableStopsTheGameWithTheFileAndField) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* says;
+    } cases[] = {
+        {"a number out of range", "\"idleRpm\": 900", "\"idleRpm\": 1e400",
+         "vehicles/cars.json: number overflow parsing '1e400'"},
+        {"a number of the wrong kind", "\"idleRpm\": 900", "\"idleRpm\": \"idle\"",
+         "vehicles/cars.json, car 1, \"controller\": VehicleController.idleRpm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rw::test::TempDir dir;
+        std::filesystem::copy(RAMPWAY_ASSETS_DIR, dir.path() + "/assets",
+                              std::filesystem::copy_options::recursive);
+        std::string path = dir.path() + "/assets/vehicles/cars.json";
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << "the table has changed: " << c.from;
+        text.replace(at, std::string(c.from).size(), c.to);
+        std::ofstream(path, std::ios::trunc) << text;
+        GameRun run = runGame(dir.path(), "",
+                              {"--assets", dir.path() + "/assets", "--scene", "Game_Theme_1", "--level", "1",
+                               "--car", "1", "--frames", "120"});
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        size_t said = run.output.find("\nrampway: ");
+        ASSERT_NE(said, std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.says, said), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("VehicleController is disabled"), std::string::npos) << run.output;
+    }
 }
 
 TEST(RunnerTest, AStoredTextThatIsNotUtf8IsDumpedWithReplacementCharacters) {

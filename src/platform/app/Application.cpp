@@ -10,7 +10,9 @@
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/AdService.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/SaveNotice.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rw {
@@ -49,11 +51,16 @@ bool writeStateDump(Engine& engine, const std::string& path, std::string& error)
     return static_cast<bool>(out);
 }
 
+// A scene that could not be loaded, or a component whose set-up found the game's data broken.
+bool badData(Engine& engine) {
+    return engine.scenes().hadLoadError() || !engine.dataError().empty();
+}
+
 // Headless: frames of exactly frameDt until a limit is reached.
 int runHeadless(Engine& engine, const AppOptions& options, const RunLimits& limits) {
     while (!limits.reached(engine)) {
         engine.frame(options.frameDt);
-        if (engine.scenes().hadLoadError()) return kExitBadInput;
+        if (badData(engine)) return kExitBadInput;
     }
     return kExitOk;
 }
@@ -99,7 +106,7 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
         double dt = std::clamp(static_cast<double>(now - last) / frequency, 1e-4, 0.25);
         last = now;
         engine.frame(dt);
-        if (engine.scenes().hadLoadError()) {
+        if (badData(engine)) {
             code = kExitBadInput;
             break;
         }
@@ -155,6 +162,8 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
         std::cerr << "rampway: cannot open the saved progress in " << dataDir << "\n";
         return kExitBadInput;
     }
+    engine.system<SaveNotice>();  // tells the player when progress cannot be saved
+    if (options.adFaults.any()) engine.system<AdService>().setFaults(options.adFaults);
     for (const auto& set : options.storeSets) {
         bool written = set.value.isInt() ? store.SetInt(set.key, static_cast<int>(set.value.asInt()))
                                          : store.SetString(set.key, set.value.asString());
@@ -206,13 +215,17 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
     if (hooks.afterFirstScene) hooks.afterFirstScene(engine, options);
 
     RunLimits limits{options.frames, options.seconds};
-    int code = options.headless ? runHeadless(engine, options, limits) : runWindowed(engine, options, limits);
+    int code = kExitBadInput;
+    if (engine.dataError().empty())
+        code = options.headless ? runHeadless(engine, options, limits) : runWindowed(engine, options, limits);
     if (script && script->failed()) {
         std::cerr << script->failure() << "\n";
         code = kExitExpectationFailed;
     }
     if (code == kExitBadInput && engine.scenes().hadLoadError())
         std::cerr << "rampway: " << engine.scenes().lastError() << "\n";
+    else if (code == kExitBadInput && !engine.dataError().empty())
+        std::cerr << "rampway: " << engine.dataError() << "\n";
 
     if (!options.dumpState.empty() && !writeStateDump(engine, options.dumpState, error)) {
         std::cerr << "rampway: " << error << "\n";

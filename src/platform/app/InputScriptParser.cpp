@@ -3,6 +3,7 @@
 // docs/input-scripts.md).
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,22 @@
 
 namespace rw {
 namespace {
+
+std::string describeFileType(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::directory:
+            return "a directory";
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::block:
+            return "a device";
+        case std::filesystem::file_type::fifo:
+            return "a pipe";
+        case std::filesystem::file_type::socket:
+            return "a socket";
+        default:
+            return "not a regular file";
+    }
+}
 
 struct Token {
     std::string text;
@@ -530,6 +547,23 @@ bool InputScript::parse(std::string_view text, const std::string& sourceName, In
 }
 
 bool InputScript::load(const std::string& path, InputScript& out, std::vector<std::string>& errors) {
+    // Only a plain file of a sensible size: a device or a pipe could be read for ever.
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) {
+        errors.push_back(path + ": cannot read the script (no such file)");
+        return false;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        errors.push_back(path + ": cannot read the script: it is " + describeFileType(status.type()));
+        return false;
+    }
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxScriptBytes) {
+        errors.push_back(path + ": the script is larger than " + std::to_string(kMaxScriptBytes / 1024) +
+                         " KiB");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         errors.push_back(path + ": cannot read the script");

@@ -14,6 +14,40 @@ void AdService::record(const char* call) {
 
 AdService::AdService(Engine& engine) : EngineSystem(engine) {}
 
+bool AdFaults::parse(std::string_view list, AdFaults& out, std::string& error) {
+    out = AdFaults{};
+    while (!list.empty()) {
+        size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        bool* flag = name == "no-fill"        ? &out.noFill
+                     : name == "slow-fill"    ? &out.slowFill
+                     : name == "reward-never" ? &out.rewardNever
+                     : name == "reward-late"  ? &out.rewardLate
+                     : name == "reward-twice" ? &out.rewardTwice
+                     : name == "close-early"  ? &out.closeEarly
+                                              : nullptr;
+        if (!flag) {
+            error = "unknown advert fault \"" + std::string(name) +
+                    "\" (no-fill, slow-fill, reward-never, reward-late, reward-twice, close-early)";
+            return false;
+        }
+        *flag = true;
+    }
+    return true;
+}
+
+void AdService::setFaults(const AdFaults& faults) {
+    m_faults = faults;
+    // Without a fill, or with a slow one, nothing is loaded until it is asked for (and then arrives).
+    if (m_faults.noFill || m_faults.slowFill) {
+        m_interstitialLoaded = m_rewardedLoaded = false;
+        m_interstitialRequested = m_rewardedRequested = m_faults.slowFill;
+        double now = engine().time().unscaledTimeExact();
+        m_interstitialLoadsAt = m_rewardedLoadsAt = now + kSlowFillSeconds;
+    }
+}
+
 void AdService::requestBanner() {
     record("banner");
     m_bannerRequested = true;  // shows when loaded, in the next frame
@@ -37,6 +71,14 @@ void AdService::showInterstitial() {
 
 void AdService::requestInterstitial() {
     record("loadInterstitial");
+    if (m_faults.noFill) return;
+    if (m_faults.slowFill) {
+        if (!m_interstitialLoaded && !m_interstitialRequested) {
+            m_interstitialRequested = true;
+            m_interstitialLoadsAt = engine().time().unscaledTimeExact() + kSlowFillSeconds;
+        }
+        return;
+    }
     m_interstitialLoaded = true;
 }
 
@@ -54,6 +96,14 @@ void AdService::showRewarded() {
 
 void AdService::requestRewarded() {
     record("loadRewarded");
+    if (m_faults.noFill) return;
+    if (m_faults.slowFill) {
+        if (!m_rewardedLoaded && !m_rewardedRequested) {
+            m_rewardedRequested = true;
+            m_rewardedLoadsAt = engine().time().unscaledTimeExact() + kSlowFillSeconds;
+        }
+        return;
+    }
     m_rewardedLoaded = true;
 }
 
@@ -78,9 +128,11 @@ bool AdService::closeShowing() {
 }
 
 void AdService::finish(bool earned) {
-    if (m_showing == Showing::Rewarded && earned) {
+    if (m_showing == Showing::Rewarded && earned && !m_faults.rewardNever) {
         ++m_rewardsEarned;
-        m_rewardPending = true;
+        double at = engine().time().unscaledTimeExact() + (m_faults.rewardLate ? kLateRewardSeconds : 0);
+        m_rewards.push_back({m_rewardedShown, at});
+        if (m_faults.rewardTwice) m_rewards.push_back({m_rewardedShown, at});
     }
     m_showing = Showing::Nothing;
     releaseGame();
@@ -113,14 +165,32 @@ void AdService::ensureOverlay() {
 void AdService::onInputPhase() {
     if (m_bannerRequested || m_showing != Showing::Nothing) ensureOverlay();
     if (m_bannerRequested && !m_bannerVisible) m_bannerVisible = true;
+    const double now = engine().time().unscaledTimeExact();
+    if (m_interstitialRequested && now >= m_interstitialLoadsAt) {
+        m_interstitialRequested = false;
+        m_interstitialLoaded = true;
+    }
+    if (m_rewardedRequested && now >= m_rewardedLoadsAt) {
+        m_rewardedRequested = false;
+        m_rewardedLoaded = true;
+    }
+    if (m_faults.closeEarly && m_showing == Showing::Rewarded && now - m_shownAt >= kEarlyCloseSeconds)
+        finish(false);
     if (m_showing != Showing::Nothing && secondsLeft() <= 0) finish(m_showing == Showing::Rewarded);
-    if (m_rewardPending) {
-        m_rewardPending = false;
+    // Rewards that are due, in order; one reported during the handler waits for the next frame.
+    size_t due = 0;
+    while (due < m_rewards.size() && m_rewards[due].at <= now + 1e-9) ++due;
+    if (due == 0) return;
+    std::vector<PendingReward> paying(m_rewards.begin(), m_rewards.begin() + static_cast<long>(due));
+    m_rewards.erase(m_rewards.begin(), m_rewards.begin() + static_cast<long>(due));
+    for (const PendingReward& r : paying) {
+        m_paying = r.video;
         try {
             if (onRewardEarned) onRewardEarned();
         } catch (const std::exception& e) {
             Log::error("the rewarded-video handler failed: {}", e.what());
         }
+        m_paying = 0;
     }
 }
 
