@@ -32,8 +32,13 @@ void BM_GenerateSound(benchmark::State& state) {
         benchmark::DoNotOptimize(s.data());
     }
 }
-BENCHMARK(BM_GenerateSound)
-    ->DenseRange(0, static_cast<int>(rw::SoundSet::catalogue().size()) - 1)
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Registered from main (BenchMain.cpp): the catalogue is complete only once every sound
+// registrar has run, which static registration here could come before.
+void registerSoundBenchmarks() {
+    benchmark::RegisterBenchmark("BM_GenerateSound", BM_GenerateSound)
+        ->DenseRange(0, static_cast<int>(rw::SoundSet::catalogue().size()) - 1)
+        ->Unit(benchmark::kMillisecond);
+}

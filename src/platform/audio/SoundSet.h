@@ -1,25 +1,21 @@
 #pragma once
-// The game's own sounds, made by our synthesiser rather than recorded: the music of the menu and
-// of play, the screen and button sounds, the outcome jingles, and the loops of engines, tyres and
-// aircraft. Sources name them in their `clip` field ("music_menu", "crash" …).
+// The catalogue of synthesised sounds: sounds made by code (the synthesiser in synth/) rather
+// than recorded. Sources name them in their `clip` field. The engine keeps the catalogue, the
+// shared clips and the rendering; the recipes themselves are registered by whoever owns them (the
+// game registers its music, screen sounds and loops from src/game/audio) with a static
+// SoundSet::Registrar, before main runs:
 //
-// The sounds (S: stereo, L: made to loop — set the source's `loop`):
-//   music_menu (S, L)          menu music, warm and swung, about 38 s
-//   music_gameplay_1 (S, L)    gameplay music, bright and driving, about 45 s
-//   music_gameplay_2 (S, L)    gameplay music, tense and dark, about 43 s
-//   screen_level_selection (S) the level page opens      screen_car_selection (S) the garage opens
-//   ui_click                   a button                  ui_next_car      next/previous car
-//   ui_next_level_page         next/previous level page  crash            hitting traffic or an obstacle
-//   prefail_alarm              the pre-fail warning      level_fail (S)   level failed
-//   level_win (S)              the win fanfare           explosion        an explosive goes off
-//   engine_loop (L)            a car engine at pitch 1 (about 1500 rpm); the car raises the pitch
-//   tyre_skid (L)              tyres sliding             helicopter_loop (L), plane_loop (L)  aircraft
+//     const SoundSet::Registrar kMySounds{{
+//         {{"my_sound", "what it is", 1, false}, [] { return size_t{22050}; }, renderMySound},
+//     }};
+//
 // Mono sounds can play in 3D; stereo ones are heard in 2D only (OpenAL pans mono sources).
 //
 // Each clip is generated the first time its samples are needed and then kept for the rest of the
 // process: the set is immutable data that every engine shares (a headless engine only needs the
 // lengths, which are known without generating anything).
 
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -38,11 +34,26 @@ struct SoundInfo {
     bool loops;
 };
 
+/// How to make one sound: its description, its length in frames (known without rendering) and
+/// the code that renders it into `out`, which arrives zeroed and sized frames × channels.
+struct SoundRecipe {
+    SoundInfo info;
+    size_t (*frames)();
+    void (*render)(std::vector<float>& out);
+};
+
 class SoundSet {
 public:
     static constexpr int kSampleRate = 44100;
 
-    /// Every sound of the set, in a fixed order.
+    /// Adds recipes to the catalogue while static objects are made (a name given twice, or a
+    /// recipe added once the catalogue is in use, is a programming error: std::logic_error).
+    struct Registrar {
+        Registrar(std::initializer_list<SoundRecipe> recipes);
+    };
+
+    /// Every sound of the set, longest first (by samples, then by name), so workers that render
+    /// the set start on the biggest jobs.
     static std::span<const SoundInfo> catalogue();
     static const SoundInfo* find(std::string_view name);
     /// Frames of the named sound (0 when unknown), known without generating it.

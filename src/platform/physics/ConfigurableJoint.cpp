@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/RigidbodyState.h"
 #include "platform/physics/detail/WorldImpl.h"
 
 namespace rw {
@@ -123,7 +124,7 @@ void syncJoint(WorldImpl& w, JointEntry& je) {
     bool connectedMissing = false;
     if (raw) {
         auto alive = je.connectedWeak.lock();
-        b = alive && !raw->isDestroyed() ? raw->entry() : nullptr;
+        b = alive && !raw->isDestroyed() ? stateOf(*raw).entry : nullptr;
         connectedMissing = !b || b == a;
         if (b == a) b = nullptr;
     }

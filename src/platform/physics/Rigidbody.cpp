@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/RigidbodyState.h"
 #include "platform/physics/detail/WorldImpl.h"
 
 namespace rw {
@@ -26,6 +27,15 @@ RW_COMPONENT(Rigidbody) {
         .op("ResetCenterOfMass", &Rigidbody::ResetCenterOfMass);
 }
 
+namespace detail {
+RigidbodyState& stateOf(Rigidbody& rb) {
+    return *rb.m_state;
+}
+const RigidbodyState& stateOf(const Rigidbody& rb) {
+    return *rb.m_state;
+}
+}  // namespace detail
+
 namespace {
 btRigidBody* bulletBody(const detail::BodyEntry* e) {
     return e ? e->body.get() : nullptr;
@@ -40,6 +50,13 @@ btRigidBody* simulatedPose(const detail::BodyEntry* e) {
 }
 }  // namespace
 
+Rigidbody::Rigidbody() : m_state(std::make_unique<detail::RigidbodyState>()) {}
+Rigidbody::~Rigidbody() = default;
+
+bool Rigidbody::centerOfMassIsAutomatic() const {
+    return m_state->automaticCenterOfMass;
+}
+
 void Rigidbody::onEnable() {
     engine().system<PhysicsWorld>().addBody(*this);
 }
@@ -47,8 +64,8 @@ void Rigidbody::onEnable() {
 void Rigidbody::onDisable() {
     if (auto* w = engine().findSystem<PhysicsWorld>()) w->removeBody(*this);
     // A body that comes back starts at rest.
-    storedVelocity = storedAngularVelocity = Vector3{};
-    m_pending.clear();
+    m_state->storedVelocity = m_state->storedAngularVelocity = Vector3{};
+    m_state->pending.clear();
 }
 
 void Rigidbody::onDestroy() {
@@ -56,63 +73,64 @@ void Rigidbody::onDestroy() {
 }
 
 Vector3 Rigidbody::velocity() const {
-    if (btRigidBody* b = bulletBody(m_entry)) return detail::fromBt(b->getLinearVelocity());
-    return storedVelocity;
+    if (btRigidBody* b = bulletBody(m_state->entry)) return detail::fromBt(b->getLinearVelocity());
+    return m_state->storedVelocity;
 }
 
 void Rigidbody::setVelocity(const Vector3& v) {
-    if (btRigidBody* b = bulletBody(m_entry)) {
+    if (btRigidBody* b = bulletBody(m_state->entry)) {
         if (isKinematic) return;
         b->setLinearVelocity(detail::toBt(v));
         b->activate(true);
     } else {
-        storedVelocity = v;
+        m_state->storedVelocity = v;
     }
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    if (btRigidBody* b = bulletBody(m_entry)) return detail::fromBt(b->getAngularVelocity());
-    return storedAngularVelocity;
+    if (btRigidBody* b = bulletBody(m_state->entry)) return detail::fromBt(b->getAngularVelocity());
+    return m_state->storedAngularVelocity;
 }
 
 void Rigidbody::setAngularVelocity(const Vector3& w) {
-    if (btRigidBody* b = bulletBody(m_entry)) {
+    if (btRigidBody* b = bulletBody(m_state->entry)) {
         if (isKinematic) return;
         b->setAngularVelocity(detail::toBt(w));
         b->activate(true);
     } else {
-        storedAngularVelocity = w;
+        m_state->storedAngularVelocity = w;
     }
 }
 
 Vector3 Rigidbody::position() const {
-    if (btRigidBody* b = simulatedPose(m_entry))
-        return detail::fromBt((b->getWorldTransform() * m_entry->bodyLocal.inverse()).getOrigin());
+    if (btRigidBody* b = simulatedPose(m_state->entry))
+        return detail::fromBt((b->getWorldTransform() * m_state->entry->bodyLocal.inverse()).getOrigin());
     return transform().position();
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (btRigidBody* b = simulatedPose(m_entry))
-        return detail::fromBt((b->getWorldTransform() * m_entry->bodyLocal.inverse()).getRotation());
+    if (btRigidBody* b = simulatedPose(m_state->entry))
+        return detail::fromBt((b->getWorldTransform() * m_state->entry->bodyLocal.inverse()).getRotation());
     return transform().rotation();
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
-    if (btRigidBody* b = simulatedPose(m_entry)) return detail::fromBt(b->getCenterOfMassPosition());
+    if (btRigidBody* b = simulatedPose(m_state->entry)) return detail::fromBt(b->getCenterOfMassPosition());
     return transform().position() + transform().rotation() * centerOfMass;
 }
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
-    if (btRigidBody* b = bulletBody(m_entry))
+    if (btRigidBody* b = bulletBody(m_state->entry))
         return detail::fromBt(
             b->getVelocityInLocalPoint(detail::toBt(worldPoint) - b->getCenterOfMassPosition()));
-    return storedVelocity + Vector3::cross(storedAngularVelocity, worldPoint - worldCenterOfMass());
+    return m_state->storedVelocity +
+           Vector3::cross(m_state->storedAngularVelocity, worldPoint - worldCenterOfMass());
 }
 
 void Rigidbody::ResetCenterOfMass() {
-    m_autoCom = true;
-    m_appliedCom = centerOfMass;
-    if (m_entry) m_entry->dirty = true;
+    m_state->automaticCenterOfMass = true;
+    m_state->appliedCenterOfMass = centerOfMass;
+    if (m_state->entry) m_state->entry->dirty = true;
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {
@@ -126,19 +144,19 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     const float dt = static_cast<float>(GameTime::kFixedStep);
     switch (mode) {
         case ForceMode::Force:
-            m_pending.impulse += f * dt;
+            m_state->pending.impulse += f * dt;
             break;
         case ForceMode::Acceleration:
-            m_pending.velocityChange += f * dt;
+            m_state->pending.velocityChange += f * dt;
             break;
         case ForceMode::Impulse:
-            m_pending.impulse += f;
+            m_state->pending.impulse += f;
             break;
         case ForceMode::VelocityChange:
-            m_pending.velocityChange += f;
+            m_state->pending.velocityChange += f;
             break;
     }
-    m_pending.any = true;
+    m_state->pending.any = true;
 }
 
 void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
@@ -149,19 +167,19 @@ void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     const float dt = static_cast<float>(GameTime::kFixedStep);
     switch (mode) {
         case ForceMode::Force:
-            m_pending.angularImpulse += t * dt;
+            m_state->pending.angularImpulse += t * dt;
             break;
         case ForceMode::Acceleration:
-            m_pending.angularVelocityChange += t * dt;
+            m_state->pending.angularVelocityChange += t * dt;
             break;
         case ForceMode::Impulse:
-            m_pending.angularImpulse += t;
+            m_state->pending.angularImpulse += t;
             break;
         case ForceMode::VelocityChange:
-            m_pending.angularVelocityChange += t;
+            m_state->pending.angularVelocityChange += t;
             break;
     }
-    m_pending.any = true;
+    m_state->pending.any = true;
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) {
@@ -176,28 +194,28 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& worldPoint, 
                       : mode == ForceMode::Impulse      ? f
                       : mode == ForceMode::Acceleration ? f * (dt * m)
                                                         : f * m;
-    m_pending.impulse += impulse;
-    m_pending.angularImpulse += Vector3::cross(worldPoint - worldCenterOfMass(), impulse);
-    m_pending.any = true;
+    m_state->pending.impulse += impulse;
+    m_state->pending.angularImpulse += Vector3::cross(worldPoint - worldCenterOfMass(), impulse);
+    m_state->pending.any = true;
 }
 
 void Rigidbody::AddExplosionForce(float force, const Vector3& position, float radius, float upwardsModifier,
                                   ForceMode mode) {
-    m_pending.explosions.push_back({force, position, radius, upwardsModifier, mode});
-    m_pending.any = true;
+    m_state->pending.explosions.push_back({force, position, radius, upwardsModifier, mode});
+    m_state->pending.any = true;
 }
 
 bool Rigidbody::IsSleeping() const {
-    btRigidBody* b = bulletBody(m_entry);
-    return b && m_entry->inWorld && !b->isActive();
+    btRigidBody* b = bulletBody(m_state->entry);
+    return b && m_state->entry->inWorld && !b->isActive();
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* b = bulletBody(m_entry)) b->activate(true);
+    if (btRigidBody* b = bulletBody(m_state->entry)) b->activate(true);
 }
 
 void Rigidbody::Sleep() {
-    sleepRequested = true;
+    m_state->sleepRequested = true;
 }
 
 }  // namespace rw

@@ -9,6 +9,7 @@
 // object carries WheelColliders never falls asleep.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -16,9 +17,14 @@
 
 namespace rw {
 
+class Rigidbody;
+
 namespace detail {
-struct BodyEntry;
-}
+struct RigidbodyState;
+/// The physics world's state on a body (its type is known only inside the physics folder).
+RigidbodyState& stateOf(Rigidbody& rb);
+const RigidbodyState& stateOf(const Rigidbody& rb);
+}  // namespace detail
 
 enum class ForceMode {
     Force,          ///< newtons, applied over the step (impulse = force × step)
@@ -29,6 +35,9 @@ enum class ForceMode {
 
 class Rigidbody : public Component {
 public:
+    Rigidbody();
+    ~Rigidbody() override;
+
     /// Mass in kilograms; default 1 (values below 0.0001 are raised to it).
     float mass = 1;
     /// Linear drag, 1/s: the velocity loses drag × step of itself each step; default 0.
@@ -68,7 +77,7 @@ public:
     void setCenterOfMass(const Vector3& local) { centerOfMass = local; }
     /// Goes back to the centre of mass computed from the colliders.
     void ResetCenterOfMass();
-    bool centerOfMassIsAutomatic() const { return m_autoCom; }
+    bool centerOfMassIsAutomatic() const;
 
     /// Kinematic motion: moves the body (and its transform) to a pose; for a dynamic body it teleports.
     void MovePosition(const Vector3& p);
@@ -97,38 +106,10 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-    // --- used by the physics world
-    struct Explosion {
-        float force;
-        Vector3 position;
-        float radius, upwards;
-        ForceMode mode;
-    };
-    struct Pending {
-        Vector3 impulse, velocityChange, angularImpulse, angularVelocityChange;
-        std::vector<Explosion> explosions;
-        bool any = false;
-        void clear() {
-            impulse = velocityChange = angularImpulse = angularVelocityChange = Vector3{};
-            explosions.clear();
-            any = false;
-        }
-    };
-    Pending& pending() { return m_pending; }
-    detail::BodyEntry* entry() const { return m_entry; }
-    void setEntry(detail::BodyEntry* e) { m_entry = e; }
-    /// The centre of mass the world last computed or applied (to notice game code setting it).
-    Vector3& appliedCenterOfMass() { return m_appliedCom; }
-    bool& automaticCenterOfMass() { return m_autoCom; }
-    /// Velocities waiting for the body to be built.
-    Vector3 storedVelocity, storedAngularVelocity;
-    bool sleepRequested = false;
-
 private:
-    detail::BodyEntry* m_entry = nullptr;
-    Pending m_pending;
-    Vector3 m_appliedCom;
-    bool m_autoCom = true;
+    friend detail::RigidbodyState& detail::stateOf(Rigidbody&);
+    friend const detail::RigidbodyState& detail::stateOf(const Rigidbody&);
+    std::unique_ptr<detail::RigidbodyState> m_state;
 };
 
 }  // namespace rw

@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/WheelState.h"
 #include "platform/physics/detail/WorldImpl.h"
 
 namespace rw {
@@ -92,40 +93,62 @@ float WheelFrictionCurve::evaluate(float slip) const {
     return extremumValue + (asymptoteValue - extremumValue) * t;
 }
 
+namespace detail {
+WheelState& stateOf(WheelCollider& wheel) {
+    return *wheel.m_state;
+}
+const WheelState& stateOf(const WheelCollider& wheel) {
+    return *wheel.m_state;
+}
+
+void WheelState::publish() {
+    publishedRpm = omega * 60.0f / (2 * kWheelPi);
+    publishedGrounded = grounded;
+    publishedTravel = travel;
+}
+}  // namespace detail
+
+WheelCollider::WheelCollider() : m_state(std::make_unique<detail::WheelState>()) {}
+WheelCollider::~WheelCollider() = default;
+
+float WheelCollider::rpm() const {
+    return m_state->publishedRpm;
+}
+bool WheelCollider::isGrounded() const {
+    return m_state->publishedGrounded;
+}
+float WheelCollider::suspensionTravel() const {
+    return m_state->publishedTravel;
+}
+
 void WheelCollider::onEnable() {
-    m_state.travel = std::max(suspensionDistance, 0.0f);
-    publish();
+    m_state->travel = std::max(suspensionDistance, 0.0f);
+    m_state->publish();
     engine().system<PhysicsWorld>().addWheel(*this);
 }
 
 void WheelCollider::onDisable() {
     if (auto* w = engine().findSystem<PhysicsWorld>()) w->removeWheel(*this);
-    m_state.grounded = false;
-    m_state.travel = std::max(suspensionDistance, 0.0f);
-    publish();
+    m_state->grounded = false;
+    m_state->travel = std::max(suspensionDistance, 0.0f);
+    m_state->publish();
 }
 
 void WheelCollider::onDestroy() {
     if (auto* w = engine().findSystem<PhysicsWorld>()) w->removeWheel(*this);
 }
 
-void WheelCollider::publish() {
-    m_rpm = m_state.omega * 60.0f / (2 * kWheelPi);
-    m_grounded = m_state.grounded;
-    m_travel = m_state.travel;
-}
-
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
-    if (!m_grounded) return false;
-    hit = m_state.hit;
+    if (!m_state->publishedGrounded) return false;
+    hit = m_state->hit;
     return true;
 }
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
     const Transform& t = transform();
-    position = t.transformPoint(center) - t.up() * m_travel;
+    position = t.transformPoint(center) - t.up() * m_state->publishedTravel;
     rotation = t.rotation() * Quaternion::angleAxis(steerAngle, Vector3::up()) *
-               Quaternion::angleAxis(m_state.spinDegrees, Vector3::right());
+               Quaternion::angleAxis(m_state->spinDegrees, Vector3::right());
 }
 
 namespace detail {
@@ -155,7 +178,7 @@ float sign(float v) {
 }
 
 void spinInAir(WheelCollider& wc, float dt) {
-    WheelCollider::State& s = wc.state();
+    WheelState& s = stateOf(wc);
     float r = std::max(wc.radius, 0.01f);
     float inertia = std::max(0.5f * wc.mass * r * r, 1e-3f);
     float omega = s.omega + wc.motorTorque * dt / inertia;
@@ -209,7 +232,7 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
     size_t count = 0;
     for (WheelEntry* we : b.wheels) {
         WheelCollider& wc = *we->wheel;
-        WheelCollider::State& s = wc.state();
+        WheelState& s = stateOf(wc);
         ImpulseAt* out = &impulses[count++];
         if (!we->hit || !driven) {
             spinInAir(wc, dt);
@@ -394,10 +417,10 @@ void stepWheels(WorldImpl& w, BodyEntry& b, float dt) {
         }
     }
     for (WheelEntry* we : b.wheels) {
-        WheelCollider::State& s = we->wheel->state();
+        WheelState& s = stateOf(*we->wheel);
         s.spinDegrees = std::fmod(s.spinDegrees + s.omega * dt * 180.0f / kWheelPi, 360.0f);
         if (s.spinDegrees < 0) s.spinDegrees += 360.0f;
-        we->wheel->publish();
+        s.publish();
     }
 }
 

@@ -7,6 +7,8 @@
 // turns it about its Y axis. The WheelCollider sits on the car's object or a child of it; it is
 // not a collider shape (the body's colliders take the crashes).
 
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 #include "platform/math/Quaternion.h"
@@ -14,10 +16,14 @@
 namespace rw {
 
 class Collider;
+class WheelCollider;
 
 namespace detail {
-struct WheelEntry;
-}
+struct WheelState;
+/// The physics world's state on a wheel (its type is known only inside the physics folder).
+WheelState& stateOf(WheelCollider& wheel);
+const WheelState& stateOf(const WheelCollider& wheel);
+}  // namespace detail
 
 /// Tyre grip against slip: rises to (extremumSlip, extremumValue), falls to (asymptoteSlip,
 /// asymptoteValue) and stays there; multiplied by stiffness and the wheel's load.
@@ -53,6 +59,9 @@ struct WheelHit {
 
 class WheelCollider : public Component {
 public:
+    WheelCollider();
+    ~WheelCollider() override;
+
     /// Wheel radius, metres; default 0.5.
     float radius = 0.5f;
     /// Wheel mass, kilograms (sets its spin inertia, ½·m·r²); default 20.
@@ -78,38 +87,23 @@ public:
     float brakeTorque = 0;
 
     /// Spin in revolutions per minute (positive rolling forwards).
-    float rpm() const { return m_rpm; }
-    bool isGrounded() const { return m_grounded; }
+    float rpm() const;
+    bool isGrounded() const;
     /// The last contact; false when the wheel is in the air.
     bool GetGroundHit(WheelHit& hit) const;
     /// The wheel's centre and rotation (with suspension travel, steering and spin) for its model.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
     /// Current suspension travel from full compression, metres (suspensionDistance in the air).
-    float suspensionTravel() const { return m_travel; }
+    float suspensionTravel() const;
 
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 
-    // --- state kept by the world's wheel step
-    struct State {
-        float omega = 0;        // rad/s
-        float spinDegrees = 0;  // accumulated, wrapped to [0, 360)
-        float travel = 0;       // metres from full compression
-        bool grounded = false;
-        WheelHit hit;
-    };
-    State& state() { return m_state; }
-    void publish();
-    detail::WheelEntry* entry() const { return m_entry; }
-    void setEntry(detail::WheelEntry* e) { m_entry = e; }
-
 private:
-    detail::WheelEntry* m_entry = nullptr;
-    State m_state;
-    float m_rpm = 0;
-    float m_travel = 0.3f;
-    bool m_grounded = false;
+    friend detail::WheelState& detail::stateOf(WheelCollider&);
+    friend const detail::WheelState& detail::stateOf(const WheelCollider&);
+    std::unique_ptr<detail::WheelState> m_state;
 };
 
 // Data forms: {"extremumSlip": 0.4, "extremumValue": 1, "asymptoteSlip": 0.8, "asymptoteValue": 0.5,

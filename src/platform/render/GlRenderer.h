@@ -1,7 +1,9 @@
 #pragma once
-// The OpenGL 3.3 side of the RenderSystem: GPU copies of meshes and textures, the shader
-// programs, the frame's framebuffers and the passes of one camera. Private to src/platform/render
-// (it includes the GL headers); game code never sees it.
+// The OpenGL 3.3 side of the RenderSystem: the shader programs and the passes of one camera.
+// Its parts live beside it: the frame's framebuffers (GlFramebuffers), the GPU copies of meshes
+// and textures (GlResourceCache), the shadow pass (GlShadowPass.cpp) and the effects — sky,
+// particles, trails (GlEffects.cpp). Private to src/platform/render (it includes the GL headers);
+// game code never sees it.
 
 #include <epoxy/gl.h>
 
@@ -11,6 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/GlFramebuffers.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/GlResourceCache.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
@@ -44,22 +49,13 @@ public:
     /// Resolves the antialiased image into the kept frame and copies it to the window.
     void endFrame();
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
-    bool hasFrame() const { return m_hasFrame; }
-    int samples() const { return m_samples; }
+    bool hasFrame() const { return m_targets.hasFrame(); }
+    int samples() const { return m_targets.samples(); }
     bool software() const { return m_software; }
 
 private:
-    struct GpuMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        std::weak_ptr<const Mesh> source;
-        const Mesh* raw = nullptr;
-        uint64_t lastUsed = 0;
-    };
-    struct Program {
-        GLuint id = 0;
-        std::unordered_map<std::string, GLint> uniforms;
-        GLint u(const char* name);
-    };
+    using GpuMesh = GlResourceCache::GpuMesh;
+    using Program = GlProgram;
     struct Instance {
         float model[16];
         float normal[9];
@@ -89,14 +85,21 @@ private:
         bool fog = false;
     };
 
-    GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
-    GLuint texture(const std::string& name);
-    bool buildProgram(Program& p, const char* vs, const char* fs, std::string* error);
-    void ensureTargets(int width, int height);
-    void destroyTargets();
-    void ensureShadowMap(int size);
+    const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
+        return m_resources.gpuMesh(mesh, m_frame);
+    }
     SceneLook sceneLook();
+    // The steps of one camera: clear its viewport, gather what it sees (culled, sorted), then
+    // draw the opaque things (and the sky behind them) and the blended ones, farthest first.
+    void clearViewport(Camera& camera);
+    void gather(Camera& camera, const Matrix4& viewProj, RenderStats& stats);
+    void drawOpaque(Camera& camera, const Matrix4& viewProj, const SceneLook& look, RenderStats& stats);
+    void drawTransparent(Camera& camera, const Matrix4& viewProj, const SceneLook& look, bool skyDrawn,
+                         RenderStats& stats);
+    void drawInstanced(const DrawItem& d, size_t firstInstance, size_t count, RenderStats& stats);
+    static Instance instanceOf(const MeshRenderer& renderer, bool receiveShadows);
     void shadowPass(Camera& camera, const SceneLook& look, RenderStats& stats);
+    void ensureShadowMap(int size);
     void setFrameUniforms(Program& p, Camera& camera, const Matrix4& viewProj, const SceneLook& look);
     void bindMaterial(const Material& m, bool lit);
     void uploadInstances();
@@ -105,19 +108,14 @@ private:
     void drawParticles(const ParticleSystem& ps, Camera& camera, RenderStats& stats);
     void drawTrail(const TrailRenderer& t, Camera& camera, RenderStats& stats);
     void applyBlend(BlendMode mode);
-    void collectGarbage();
 
     Engine& m_engine;
     RenderSystem& m_system;
     uint64_t m_frame = 0;
-    int m_width = 0, m_height = 0;
-    int m_samples = 0;
-    bool m_hasFrame = false;
-    bool m_anisotropy = false;
     bool m_software = false;
 
-    GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
-    GLuint m_frameFbo = 0, m_frameColor = 0, m_frameDepth = 0;
+    GlFramebuffers m_targets;
+    GlResourceCache m_resources;
     GLuint m_shadowFbo = 0, m_shadowTex = 0;
     int m_shadowSize = 0;
     Matrix4 m_shadowMatrix;  // world → shadow map [0, 1]³
@@ -132,10 +130,6 @@ private:
     size_t m_particleCapacity = 0;
     GLuint m_trailVao = 0, m_trailVbo = 0, m_trailIbo = 0;
     size_t m_trailVCapacity = 0, m_trailICapacity = 0;
-    GLuint m_white = 0;
-
-    std::unordered_map<uint64_t, GpuMesh> m_meshes;
-    std::unordered_map<std::string, GLuint> m_textures;
 
     // Per-frame scratch lists (kept to avoid allocating every frame).
     std::vector<DrawItem> m_opaque;

@@ -274,22 +274,39 @@ void VehicleController::updateInputs(const DriverInput& raw, float dt) {
 
 void VehicleController::onPhysicsStep() {
     if (!m_body || wheels.empty()) return;
-    const float dt = engine().time().fixedDeltaTime();
-    Rigidbody& rb = *m_body;
-
     if (repairNow && m_damage && m_damage->damage() > 0) m_damage->Repair();
+    StepContext s = beginStep();
+    choosePedals(s);
+    senseGround(s);
+    runGearbox(s);
+    driveAndBrake(s);
+    applyBodyForces(s);
+    applyStability(s);
+    applyHold(s);
+    applyAirControl(s);
+    applySelfRighting(s);
+}
 
-    const Quaternion rot = rb.rotation();
-    const Vector3 fwd = rot * Vector3::forward(), up = rot * Vector3::up();
-    const Vector3 vel = rb.velocity();
-    m_forwardSpeed = Vector3::dot(vel, fwd);
-    const float absSpeed = std::fabs(m_forwardSpeed);
+VehicleController::StepContext VehicleController::beginStep() {
+    StepContext s;
+    s.dt = engine().time().fixedDeltaTime();
+    Rigidbody& rb = *m_body;
+    s.rot = rb.rotation();
+    s.fwd = s.rot * Vector3::forward();
+    s.up = s.rot * Vector3::up();
+    s.vel = rb.velocity();
+    m_forwardSpeed = Vector3::dot(s.vel, s.fwd);
+    s.absSpeed = std::fabs(m_forwardSpeed);
+    s.tilt = Vector3::dot(s.up, Vector3::up());
 
     m_raw = gatherInput();
-    updateInputs(m_raw, dt);
+    updateInputs(m_raw, s.dt);
+    return s;
+}
 
-    const bool hold = handbrakeInput > kHoldThreshold;
-    m_handbrake = hold ? 1.0f : std::max(canControl ? m_raw.handbrake : 0.0f, clamp01(handbrakeInput));
+void VehicleController::choosePedals(StepContext& s) {
+    s.hold = handbrakeInput > kHoldThreshold;
+    m_handbrake = s.hold ? 1.0f : std::max(canControl ? m_raw.handbrake : 0.0f, clamp01(handbrakeInput));
 
     // Forward or reverse: the brake pedal at (near) rest backs the car up; the gas pedal while
     // backing brakes, and near rest drives forward again.
@@ -298,19 +315,20 @@ void VehicleController::onPhysicsStep() {
     } else if (m_throttle > 0.1f && m_forwardSpeed > -0.5f) {
         m_reverse = false;
     }
-    float drivePedal = m_reverse ? m_brake : m_throttle;
-    float brakePedal = m_reverse ? m_throttle : m_brake;
+    s.drivePedal = m_reverse ? m_brake : m_throttle;
+    s.brakePedal = m_reverse ? m_throttle : m_brake;
     if (m_reverse && m_forwardSpeed > 1.0f) {  // still rolling forwards: the pedal brakes first
-        brakePedal = std::max(brakePedal, m_brake);
-        drivePedal = 0;
+        s.brakePedal = std::max(s.brakePedal, m_brake);
+        s.drivePedal = 0;
     }
-    if (hold) {
-        drivePedal = 0;
-        brakePedal = 1;
+    if (s.hold) {
+        s.drivePedal = 0;
+        s.brakePedal = 1;
     }
-    m_appliedBrake = brakePedal;
+    m_appliedBrake = s.brakePedal;
+}
 
-    // Wheels on the ground and the ground's normal.
+void VehicleController::senseGround(StepContext& s) {
     m_grounded = 0;
     Vector3 groundNormal;
     WheelHit hit;
@@ -319,17 +337,19 @@ void VehicleController::onPhysicsStep() {
             ++m_grounded;
             groundNormal += hit.normal;
         }
-    groundNormal = m_grounded ? groundNormal.normalized() : Vector3::up();
+    s.groundNormal = m_grounded ? groundNormal.normalized() : Vector3::up();
+}
 
+void VehicleController::runGearbox(StepContext& s) {
     // Engine speed from the driven wheels through the gear.
     float wheelRpm = 0;
-    int driven = 0;
+    s.driven = 0;
     for (size_t i = 0; i < wheels.size(); ++i)
         if (isDriven(i)) {
             wheelRpm += wheels[i]->rpm();
-            ++driven;
+            ++s.driven;
         }
-    wheelRpm = driven ? wheelRpm / static_cast<float>(driven) : 0.0f;
+    wheelRpm = s.driven ? wheelRpm / static_cast<float>(s.driven) : 0.0f;
     const int gears = static_cast<int>(gearRatios.size());
     if (m_reverse)
         m_gear = -1;
@@ -339,29 +359,31 @@ void VehicleController::onPhysicsStep() {
     auto ratioOf = [&](int g) {
         return gearRatios.empty() ? 10.0f : gearRatios[static_cast<size_t>(std::clamp(g, 1, gears) - 1)];
     };
-    float ratio = ratioOf(m_gear);
+    s.ratio = ratioOf(m_gear);
     float clutchRpm = idleRpm;
-    if (m_gear <= 1) clutchRpm = idleRpm + drivePedal * std::max(0.0f, peakTorqueRpm * 0.7f - idleRpm);
-    m_rpm = std::clamp(std::max(std::fabs(wheelRpm) * ratio, clutchRpm), idleRpm, maxRpm * 1.05f);
+    if (m_gear <= 1) clutchRpm = idleRpm + s.drivePedal * std::max(0.0f, peakTorqueRpm * 0.7f - idleRpm);
+    m_rpm = std::clamp(std::max(std::fabs(wheelRpm) * s.ratio, clutchRpm), idleRpm, maxRpm * 1.05f);
 
-    if (m_shiftTimer > 0) m_shiftTimer = std::max(0.0f, m_shiftTimer - dt);
+    if (m_shiftTimer > 0) m_shiftTimer = std::max(0.0f, m_shiftTimer - s.dt);
     float upAt = shiftUpRpm > 0 ? shiftUpRpm : maxRpm * 0.92f;
     float downAt = shiftDownRpm > 0 ? shiftDownRpm : maxRpm * 0.45f;
     // The gearbox changes by road speed (a spinning wheel does not make it change up).
     float radius = std::max(wheels[0]->radius, 0.05f);
     float roadRpm = std::fabs(m_forwardSpeed) / (2 * kPi * radius) * 60.0f;
     if (!m_reverse && m_shiftTimer <= 0 && m_grounded >= 2) {
-        if (roadRpm * ratio > upAt && m_gear < gears && m_forwardSpeed > 0) {
+        if (roadRpm * s.ratio > upAt && m_gear < gears && m_forwardSpeed > 0) {
             ++m_gear;
             m_shiftTimer = shiftTime;
-        } else if (m_gear > 1 && roadRpm * ratio < downAt) {
+        } else if (m_gear > 1 && roadRpm * s.ratio < downAt) {
             --m_gear;
             m_shiftTimer = shiftTime * 0.5f;
         }
     }
+}
 
+void VehicleController::driveAndBrake(const StepContext& s) {
     // Drive torque at the wheels.
-    float total = drivePedal * torqueAt(m_rpm) * ratio * drivetrainEfficiency;
+    float total = s.drivePedal * torqueAt(m_rpm) * s.ratio * drivetrainEfficiency;
     if (m_shiftTimer > 0 || !canControl) total = 0;
     if (m_reverse) {
         float back = -m_forwardSpeed * 3.6f, limit = std::max(reverseSpeed, 1.0f);
@@ -370,17 +392,18 @@ void VehicleController::onPhysicsStep() {
         float limit = std::max(topSpeed, 1.0f);
         total *= clamp01((limit - m_forwardSpeed * 3.6f) / (limit * 0.02f));
     }
-    const float perWheel = driven ? total / static_cast<float>(driven) : 0.0f;
+    const float perWheel = s.driven ? total / static_cast<float>(s.driven) : 0.0f;
 
     // Steering: less lock at speed.
     // The lock falls off quickly with speed (the same lock turns the car ever more sharply), to
     // highSpeedSteerAngle at highSpeedSteerSpeed and on towards two thirds of it beyond.
-    float share = absSpeed * 3.6f / std::max(highSpeedSteerSpeed, 1.0f);
+    float share = s.absSpeed * 3.6f / std::max(highSpeedSteerSpeed, 1.0f);
     float lock = share < 1
                      ? highSpeedSteerAngle + (maxSteerAngle - highSpeedSteerAngle) * (1 - share) * (1 - share)
                      : highSpeedSteerAngle * std::max(0.66f, 1.0f / share);
     m_steerAngle = m_steer * lock;
 
+    WheelHit hit;
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelCollider& w = *wheels[i];
         bool front = isFront(i);
@@ -403,139 +426,149 @@ void VehicleController::onPhysicsStep() {
 
         // Brakes, with anti-lock on the pedal (not on the handbrake).
         float axle = front ? frontBrakeBias : 1.0f - frontBrakeBias;
-        float brake = brakePedal * brakeTorque * 2.0f * clamp01(axle);
+        float brake = s.brakePedal * brakeTorque * 2.0f * clamp01(axle);
         // Anti-lock: no more brake than the tyre's grip takes, so the wheel keeps turning (and steering).
-        if (antiLockBrakes && !hold && onGround && brake > 0 && absSpeed > 2.0f)
+        if (antiLockBrakes && !s.hold && onGround && brake > 0 && s.absSpeed > 2.0f)
             brake = std::min(brake, absLimit * grip * hit.force);
         if (!front) brake += m_handbrake * handbrakeTorque;
-        if (hold) brake = std::max(brake, (brakeTorque + handbrakeTorque) * 10.0f);
+        if (s.hold) brake = std::max(brake, (brakeTorque + handbrakeTorque) * 10.0f);
         w.brakeTorque = brake;
 
         w.steerAngle = front ? m_steerAngle : 0.0f;
         if (!front)
             w.sidewaysFriction.stiffness =
-                m_rearGrip[i] * (1.0f - clamp01(handbrakeGripLoss) * (hold ? 0.0f : m_handbrake));
+                m_rearGrip[i] * (1.0f - clamp01(handbrakeGripLoss) * (s.hold ? 0.0f : m_handbrake));
     }
+}
 
-    // ---- forces on the body
+void VehicleController::applyBodyForces(StepContext& s) {
+    Rigidbody& rb = *m_body;
     const float mass = std::max(rb.mass, 1.0f);
-    const Vector3 gravity = engine().system<PhysicsWorld>().gravity();
-    const float g = gravity.magnitude();
+    s.gravity = engine().system<PhysicsWorld>().gravity();
+    s.g = s.gravity.magnitude();
 
     // Air drag and rolling resistance.
-    rb.AddForce(-vel * (vel.magnitude() * aeroDrag));
+    rb.AddForce(-s.vel * (s.vel.magnitude() * aeroDrag));
     if (m_grounded > 0)
-        rb.AddForce(-fwd * (std::clamp(m_forwardSpeed, -1.0f, 1.0f) * rollingResistance * mass * g));
+        rb.AddForce(-s.fwd * (std::clamp(m_forwardSpeed, -1.0f, 1.0f) * rollingResistance * mass * s.g));
+    if (m_grounded < 2) return;
 
-    if (m_grounded >= 2) {
-        // Downforce keeps the tyres pressed on at speed.
-        rb.AddForce(-up * (downforce * m_forwardSpeed * m_forwardSpeed));
+    // Downforce keeps the tyres pressed on at speed.
+    rb.AddForce(-s.up * (downforce * m_forwardSpeed * m_forwardSpeed));
 
-        // Anti-roll bars: an axle leaning one way pushes the other wheel down.
-        for (size_t a = 0; a + 1 < wheels.size(); a += 2) {
-            WheelCollider& l = *wheels[a];
-            WheelCollider& r = *wheels[a + 1];
-            float sl = std::max(l.suspensionDistance, 0.01f), sr = std::max(r.suspensionDistance, 0.01f);
-            float el = l.isGrounded() ? l.suspensionTravel() / sl : 1.0f;
-            float er = r.isGrounded() ? r.suspensionTravel() / sr : 1.0f;
-            float force = (el - er) * antiRollStiffness;
-            Vector3 pl, pr;
-            Quaternion q;
-            l.GetWorldPose(pl, q);
-            r.GetWorldPose(pr, q);
-            if (l.isGrounded()) rb.AddForceAtPosition(-up * force, pl);
-            if (r.isGrounded()) rb.AddForceAtPosition(up * force, pr);
-        }
-
-        // Stability: damp a yaw rate well beyond what the steering asks for (and the grip allows).
-        if (stabilityControl && absSpeed > 3.0f && !hold &&
-            m_handbrake < 0.1f) {  // the handbrake is for sliding
-            Vector3 w = rb.angularVelocity();
-            float yaw = Vector3::dot(w, up);
-            // What the steering asks for, but no more than the tyres' grip can give at this speed.
-            float wanted = m_forwardSpeed * std::tan(m_steerAngle * kDeg2Rad) / m_wheelbase;
-            float most = m_gripAcceleration / std::max(absSpeed, 1.0f);
-            wanted = std::clamp(wanted, -most, most);
-            float excess = yaw - wanted;
-            const float deadBand = 0.12f;
-            if (std::fabs(excess) > deadBand) {
-                float over = excess - std::copysign(deadBand, excess);
-                rb.AddTorque(-up * (over * std::min(stabilityStrength * dt, 0.5f)),
-                             ForceMode::VelocityChange);
-            }
-        }
+    // Anti-roll bars: an axle leaning one way pushes the other wheel down.
+    for (size_t a = 0; a + 1 < wheels.size(); a += 2) {
+        WheelCollider& l = *wheels[a];
+        WheelCollider& r = *wheels[a + 1];
+        float sl = std::max(l.suspensionDistance, 0.01f), sr = std::max(r.suspensionDistance, 0.01f);
+        float el = l.isGrounded() ? l.suspensionTravel() / sl : 1.0f;
+        float er = r.isGrounded() ? r.suspensionTravel() / sr : 1.0f;
+        float force = (el - er) * antiRollStiffness;
+        Vector3 pl, pr;
+        Quaternion q;
+        l.GetWorldPose(pl, q);
+        r.GetWorldPose(pr, q);
+        if (l.isGrounded()) rb.AddForceAtPosition(-s.up * force, pl);
+        if (r.isGrounded()) rb.AddForceAtPosition(s.up * force, pr);
     }
+}
 
+void VehicleController::applyStability(const StepContext& s) {
+    // Damp a yaw rate well beyond what the steering asks for (and the grip allows); the handbrake
+    // is for sliding, so it switches this off.
+    if (!(m_grounded >= 2 && stabilityControl && s.absSpeed > 3.0f && !s.hold && m_handbrake < 0.1f)) return;
+    Rigidbody& rb = *m_body;
+    Vector3 w = rb.angularVelocity();
+    float yaw = Vector3::dot(w, s.up);
+    // What the steering asks for, but no more than the tyres' grip can give at this speed.
+    float wanted = m_forwardSpeed * std::tan(m_steerAngle * kDeg2Rad) / m_wheelbase;
+    float most = m_gripAcceleration / std::max(s.absSpeed, 1.0f);
+    wanted = std::clamp(wanted, -most, most);
+    float excess = yaw - wanted;
+    const float deadBand = 0.12f;
+    if (std::fabs(excess) > deadBand) {
+        float over = excess - std::copysign(deadBand, excess);
+        rb.AddTorque(-s.up * (over * std::min(stabilityStrength * s.dt, 0.5f)), ForceMode::VelocityChange);
+    }
+}
+
+void VehicleController::applyHold(const StepContext& s) {
     // The holding handbrake: bring the car to rest and keep it there. On the ground the tyres'
     // grip does it (up to holdDeceleration, the slope's pull taken out); with gravity off (the
     // car put back by the game) it simply stays where it is.
-    if (hold && (m_grounded >= 2 || !rb.useGravity)) {
-        Vector3 n = m_grounded >= 2 ? groundNormal : Vector3::up();
-        Vector3 along = m_grounded >= 2 ? vel - n * Vector3::dot(vel, n) : vel;
-        Vector3 pull = rb.useGravity ? (gravity - n * Vector3::dot(gravity, n)) * dt : Vector3{};
-        Vector3 change = -along - pull;
-        float most = holdDeceleration * dt + pull.magnitude();
-        if (change.magnitude() > most) change = change.normalized() * most;
-        rb.AddForce(change, ForceMode::VelocityChange);
-        Vector3 spin = rb.angularVelocity();
-        if (m_grounded >= 2) spin = up * Vector3::dot(spin, up);  // the suspension takes pitch and roll
-        rb.AddTorque(-spin * std::min(1.0f, 10 * dt), ForceMode::VelocityChange);
-    }
+    Rigidbody& rb = *m_body;
+    if (!s.hold || (m_grounded < 2 && rb.useGravity)) return;
+    const float dt = s.dt;
+    Vector3 n = m_grounded >= 2 ? s.groundNormal : Vector3::up();
+    Vector3 along = m_grounded >= 2 ? s.vel - n * Vector3::dot(s.vel, n) : s.vel;
+    Vector3 pull = rb.useGravity ? (s.gravity - n * Vector3::dot(s.gravity, n)) * dt : Vector3{};
+    Vector3 change = -along - pull;
+    float most = holdDeceleration * dt + pull.magnitude();
+    if (change.magnitude() > most) change = change.normalized() * most;
+    rb.AddForce(change, ForceMode::VelocityChange);
+    Vector3 spin = rb.angularVelocity();
+    if (m_grounded >= 2) spin = s.up * Vector3::dot(spin, s.up);  // the suspension takes pitch and roll
+    rb.AddTorque(-spin * std::min(1.0f, 10 * dt), ForceMode::VelocityChange);
+}
 
+void VehicleController::applyAirControl(const StepContext& s) {
     // In the air: level out and damp the tumbling, so that jumps land on the wheels.
-    float tilt = Vector3::dot(up, Vector3::up());
-    if (m_grounded == 0 && rb.useGravity && !m_righting) {
-        Vector3 w = rb.angularVelocity();
-        Vector3 pitchRoll = w - up * Vector3::dot(w, up);
-        rb.AddTorque(-pitchRoll * std::min(1.0f, airAngularDamping * dt), ForceMode::VelocityChange);
-        Vector3 axis = Vector3::cross(up, Vector3::up());
-        if (tilt > -0.2f) rb.AddTorque(axis * airLeveling, ForceMode::Acceleration);
-    }
+    Rigidbody& rb = *m_body;
+    if (m_grounded != 0 || !rb.useGravity || m_righting) return;
+    Vector3 w = rb.angularVelocity();
+    Vector3 pitchRoll = w - s.up * Vector3::dot(w, s.up);
+    rb.AddTorque(-pitchRoll * std::min(1.0f, airAngularDamping * s.dt), ForceMode::VelocityChange);
+    Vector3 axis = Vector3::cross(s.up, Vector3::up());
+    if (s.tilt > -0.2f) rb.AddTorque(axis * airLeveling, ForceMode::Acceleration);
+}
 
+void VehicleController::applySelfRighting(const StepContext& s) {
     // Rolled over and come to rest: right the car gently — lift it clear of the ground, roll it
     // upright slowly, then lower it onto its wheels.
+    Rigidbody& rb = *m_body;
+    const float dt = s.dt, tilt = s.tilt, g = s.g;
+    const Vector3 up = s.up, vel = s.vel;
     bool stuck = tilt < 0.34f && m_grounded <= 1 && vel.magnitude() < 3.0f;
     m_flipTimer = stuck || m_righting ? m_flipTimer + dt : 0.0f;
     if (!m_righting && m_flipTimer > selfRightingDelay) m_righting = true;
-    if (m_righting) {
-        bool upright = tilt > 0.96f;
-        if ((upright && m_grounded >= 3) || m_flipTimer > selfRightingDelay + 8.0f) {
-            m_righting = false;
-            m_flipTimer = 0;
-        } else {
-            // Height of the centre of mass above the ground below it.
-            Vector3 com = rb.worldCenterOfMass();
-            RaycastHit below;
-            uint32_t notThisCar = ~(1u << static_cast<uint32_t>(gameObject().layer()));
-            float clearance =
-                engine().system<PhysicsWorld>().raycast(Ray{com, Vector3::down()}, 20, below, notThisCar)
-                    ? below.distance
-                    : 0.0f;
-            // How far the body reaches out from the axis it turns about.
-            Vector3 axis = Vector3::cross(up, Vector3::up());
-            axis = axis.magnitude() < 0.05f ? fwd : axis.normalized();
-            Vector3 a = rot.inverse() * axis;
-            float reach = std::sqrt(m_halfSize.x * m_halfSize.x * (1 - a.x * a.x) +
-                                    m_halfSize.y * m_halfSize.y * (1 - a.y * a.y) +
-                                    m_halfSize.z * m_halfSize.z * (1 - a.z * a.z));
-            float wantedUp;
-            if (!upright) {
-                float hold = reach + 0.25f;  // room to turn over without touching the ground
-                wantedUp = std::clamp((hold - clearance) * 2.0f, -1.0f, 1.5f);
-            } else {
-                wantedUp = -1.0f;  // upright: down onto the wheels at a walking pace
-            }
-            float lift = g + std::clamp((wantedUp - vel.y) * 6.0f, -g, g);
-            rb.AddForce(Vector3::up() * lift, ForceMode::Acceleration);
-            rb.AddForce(-Vector3{vel.x, 0, vel.z} * std::min(1.0f, 3 * dt), ForceMode::VelocityChange);
-
-            float remaining = std::acos(std::clamp(tilt, -1.0f, 1.0f));
-            bool clear = clearance > reach * 0.8f || upright;
-            float rate = clear ? std::min(selfRightingStrength * 0.25f, remaining * 2.0f) : 0.0f;
-            Vector3 wanted = upright ? Vector3{} : axis * rate;
-            rb.AddTorque((wanted - rb.angularVelocity()) * std::min(1.0f, 8 * dt), ForceMode::VelocityChange);
-        }
+    if (!m_righting) return;
+    bool upright = tilt > 0.96f;
+    if ((upright && m_grounded >= 3) || m_flipTimer > selfRightingDelay + 8.0f) {
+        m_righting = false;
+        m_flipTimer = 0;
+        return;
     }
+    // Height of the centre of mass above the ground below it.
+    Vector3 com = rb.worldCenterOfMass();
+    RaycastHit below;
+    uint32_t notThisCar = ~(1u << static_cast<uint32_t>(gameObject().layer()));
+    float clearance =
+        engine().system<PhysicsWorld>().raycast(Ray{com, Vector3::down()}, 20, below, notThisCar)
+            ? below.distance
+            : 0.0f;
+    // How far the body reaches out from the axis it turns about.
+    Vector3 axis = Vector3::cross(up, Vector3::up());
+    axis = axis.magnitude() < 0.05f ? s.fwd : axis.normalized();
+    Vector3 a = s.rot.inverse() * axis;
+    float reach = std::sqrt(m_halfSize.x * m_halfSize.x * (1 - a.x * a.x) +
+                            m_halfSize.y * m_halfSize.y * (1 - a.y * a.y) +
+                            m_halfSize.z * m_halfSize.z * (1 - a.z * a.z));
+    float wantedUp;
+    if (!upright) {
+        float hold = reach + 0.25f;  // room to turn over without touching the ground
+        wantedUp = std::clamp((hold - clearance) * 2.0f, -1.0f, 1.5f);
+    } else {
+        wantedUp = -1.0f;  // upright: down onto the wheels at a walking pace
+    }
+    float lift = g + std::clamp((wantedUp - vel.y) * 6.0f, -g, g);
+    rb.AddForce(Vector3::up() * lift, ForceMode::Acceleration);
+    rb.AddForce(-Vector3{vel.x, 0, vel.z} * std::min(1.0f, 3 * dt), ForceMode::VelocityChange);
+
+    float remaining = std::acos(std::clamp(tilt, -1.0f, 1.0f));
+    bool clear = clearance > reach * 0.8f || upright;
+    float rate = clear ? std::min(selfRightingStrength * 0.25f, remaining * 2.0f) : 0.0f;
+    Vector3 wanted = upright ? Vector3{} : axis * rate;
+    rb.AddTorque((wanted - rb.angularVelocity()) * std::min(1.0f, 8 * dt), ForceMode::VelocityChange);
 }
 
 void VehicleController::onFrame() {

@@ -195,6 +195,43 @@ public:
     void onFrame() override;
 
 private:
+    /// What the stages of one physics step share.
+    struct StepContext {
+        float dt = 0;
+        Quaternion rot;
+        Vector3 fwd, up, vel;
+        float absSpeed = 0;
+        float tilt = 1;  // the car's up against the world's: 1 upright, −1 on its roof
+        bool hold = false;
+        float drivePedal = 0, brakePedal = 0;
+        Vector3 groundNormal;
+        int driven = 0;   // driven wheels
+        float ratio = 1;  // overall ratio of the gear in use
+        Vector3 gravity;
+        float g = 0;
+    };
+    // The stages of a physics step, in the order onPhysicsStep runs them.
+    /// Reads the body's motion and the driver's inputs.
+    StepContext beginStep();
+    /// Forward or reverse, the gas and brake pedals and the handbrake.
+    void choosePedals(StepContext& s);
+    /// Counts the wheels on the ground and averages the ground's normal under them.
+    void senseGround(StepContext& s);
+    /// Engine speed through the gear, and gear changes by road speed.
+    void runGearbox(StepContext& s);
+    /// Drive and brake torque and steering on each wheel (traction control, anti-lock, handbrake grip).
+    void driveAndBrake(const StepContext& s);
+    /// Air drag, rolling resistance, downforce and the anti-roll bars.
+    void applyBodyForces(StepContext& s);
+    /// Damps a yaw rate beyond what the steering and grip allow.
+    void applyStability(const StepContext& s);
+    /// The holding handbrake brings the car to rest and keeps it there.
+    void applyHold(const StepContext& s);
+    /// Levels the car and damps its tumbling in the air.
+    void applyAirControl(const StepContext& s);
+    /// Rights a car rolled over and come to rest.
+    void applySelfRighting(const StepContext& s);
+
     void findWheels();
     void applyTable();
     void buildRatios();

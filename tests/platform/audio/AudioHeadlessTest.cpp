@@ -112,11 +112,11 @@ TEST(AudioHeadless, SoundSetClipsPlayByNameForTheirLength) {
     Engine e;
     auto* s = e.createObject("Speaker")->addComponent<AudioSource>();
     s->setClip(rw::test::sineClip("tone", 440.0f, 5.0));
-    s->clip = "crash";  // a name written later wins over the clip set before
+    s->clip = std::string(rw::test::kTestChirp);  // a name written later wins over the clip set before
     s->Play();
     ASSERT_NE(s->clipData(), nullptr);
-    EXPECT_EQ(s->clipData()->name(), "crash");
-    EXPECT_EQ(s->clipData()->frames(), SoundSet::frames("crash"));
+    EXPECT_EQ(s->clipData()->name(), rw::test::kTestChirp);
+    EXPECT_EQ(s->clipData()->frames(), SoundSet::frames(rw::test::kTestChirp));
     e.runFor(s->clipData()->length() - 0.1, kDt);
     EXPECT_TRUE(s->isPlaying());
     e.runFor(0.2, kDt);
@@ -190,7 +190,7 @@ TEST(AudioHeadless, ASourceFromDataStartsWhenEnabled) {
     DataValue prefab;
     std::string error;
     ASSERT_TRUE(DataValue::parseJson(R"({"name": "Plane", "components": [
-        {"type": "AudioSource", "clip": "plane_loop", "loop": true, "volume": 0.7, "pitch": 1.2,
+        {"type": "AudioSource", "clip": "test_hum_loop", "loop": true, "volume": 0.7, "pitch": 1.2,
          "spatialBlend": 1, "minDistance": 5, "maxDistance": 300, "playOnCreate": true}]})",
                                      prefab, error))
         << error;

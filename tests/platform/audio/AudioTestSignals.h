@@ -6,11 +6,17 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 
 namespace rw::test {
+
+/// Sounds the audio tests register with the sound set for themselves (TestSounds.cpp), so they
+/// need no game: a mono one-shot of 0.6 s and a stereo loop of 0.5 s.
+inline constexpr std::string_view kTestChirp = "test_chirp";
+inline constexpr std::string_view kTestHumLoop = "test_hum_loop";
 
 inline std::shared_ptr<AudioClip> sineClip(std::string name, float hz, double seconds, float amplitude = 0.5f,
                                            int rate = 44100) {

@@ -1,11 +1,16 @@
-// The generated sound set: every sound has the length it promises, stays clear of full scale,
-// is not silent, loops without a seam where it should, and comes out the same every time.
+// The synthesised sound set: the catalogue lists what was registered, longest first, and refuses
+// a bad registration; every sound has the length it promises, stays clear of full scale, is not
+// silent, loops without a seam where it should, and comes out the same every time. The tests'
+// own sounds (TestSounds.cpp) are always there; the game's are too when the game is linked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <stdexcept>
+#include <string>
 
+#include "AudioTestSignals.h"
 #include "platform/audio/SoundSet.h"
 
 using namespace rw;
@@ -18,30 +23,76 @@ protected:
     void SetUp() override { SoundSet::generateAll(); }
 };
 
-TEST(SoundSetCatalogue, TheGameFindsEverySoundItPlays) {
-    const char* needed[] = {"music_menu",
-                            "music_gameplay_1",
-                            "music_gameplay_2",
-                            "screen_level_selection",
-                            "screen_car_selection",
-                            "ui_click",
-                            "ui_next_car",
-                            "ui_next_level_page",
-                            "crash",
-                            "prefail_alarm",
-                            "level_fail",
-                            "level_win",
-                            "engine_loop",
-                            "tyre_skid",
-                            "explosion",
-                            "helicopter_loop",
-                            "plane_loop"};
+TEST(SoundSetCatalogue, ListsEveryRegisteredSoundOnceAndNothingElse) {
     std::set<std::string_view> names;
     for (const SoundInfo& i : SoundSet::catalogue())
         EXPECT_TRUE(names.insert(i.name).second) << "twice: " << i.name;
-    for (const char* n : needed) EXPECT_TRUE(names.count(n)) << n;
+    struct Case {
+        std::string_view name;
+        int channels;
+        bool loops;
+        size_t frames;
+    };
+    for (Case c : {Case{test::kTestChirp, 1, false, 26460}, Case{test::kTestHumLoop, 2, true, 22050}}) {
+        SCOPED_TRACE(std::string(c.name));
+        const SoundInfo* info = SoundSet::find(c.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->channels, c.channels);
+        EXPECT_EQ(info->loops, c.loops);
+        EXPECT_EQ(SoundSet::frames(c.name), c.frames);
+        EXPECT_EQ(SoundSet::render(c.name).size(), c.frames * static_cast<size_t>(c.channels));
+    }
+    EXPECT_EQ(SoundSet::find("no_such_sound"), nullptr);
     EXPECT_EQ(SoundSet::clip("no_such_sound"), nullptr);
     EXPECT_EQ(SoundSet::frames("no_such_sound"), 0u);
+    EXPECT_TRUE(SoundSet::render("no_such_sound").empty());
+}
+
+// Longest first (so the workers that render the set start on the biggest jobs), whatever order
+// the registering files were linked in; equal lengths by name.
+TEST(SoundSetCatalogue, ListsTheLongestSoundsFirst) {
+    auto catalogue = SoundSet::catalogue();
+    auto samples = [](const SoundInfo& i) {
+        return SoundSet::frames(i.name) * static_cast<size_t>(i.channels);
+    };
+    for (size_t i = 1; i < catalogue.size(); ++i) {
+        const SoundInfo &a = catalogue[i - 1], &b = catalogue[i];
+        EXPECT_TRUE(samples(a) > samples(b) || (samples(a) == samples(b) && a.name < b.name))
+            << a.name << " before " << b.name;
+    }
+}
+
+size_t halfSecond() {
+    return SoundSet::kSampleRate / 2;
+}
+void silence(std::vector<float>&) {}
+
+TEST(SoundSetCatalogue, RefusesABadRegistrationNamingTheSound) {
+    SoundSet::catalogue();  // the catalogue is in use from here on
+    struct Case {
+        const char* what;
+        SoundRecipe recipe;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"three channels",
+         {{"test_three", "", 3, false}, halfSecond, silence},
+         "'test_three': a recipe needs"},
+        {"no renderer", {{"test_mute", "", 1, false}, halfSecond, nullptr}, "'test_mute': a recipe needs"},
+        {"no name", {{"", "", 1, false}, halfSecond, silence}, "'': a recipe needs"},
+        {"a name given twice", {{test::kTestChirp, "", 1, false}, halfSecond, silence}, "registered twice"},
+        {"too late", {{"test_late", "", 1, false}, halfSecond, silence}, "'test_late' registered after"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            SoundSet::Registrar late{c.recipe};
+            ADD_FAILURE() << "accepted";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(SoundSet::find("test_late"), nullptr);
 }
 
 TEST_F(SoundSetTest, EverySoundHasItsLengthAndLevelWithoutClipping) {
@@ -54,17 +105,6 @@ TEST_F(SoundSetTest, EverySoundHasItsLengthAndLevelWithoutClipping) {
         EXPECT_EQ(clip->frames(), SoundSet::frames(info.name));
         const std::vector<int16_t>& s = clip->samples();
         ASSERT_EQ(s.size(), clip->frames() * static_cast<size_t>(info.channels));
-
-        double seconds = clip->length();
-        if (info.name.starts_with("music_")) {
-            EXPECT_GE(seconds, 30.0);
-            EXPECT_LE(seconds, 60.0);
-        } else if (info.name.starts_with("ui_")) {
-            EXPECT_LE(seconds, 0.5) << "a click is short";
-        } else {
-            EXPECT_GE(seconds, 0.5);
-            EXPECT_LE(seconds, 4.0);
-        }
 
         int peak = 0;
         int railRun = 0, longestRail = 0;
@@ -123,7 +163,7 @@ TEST_F(SoundSetTest, RenderingIsDeterministic) {
         }
         EXPECT_EQ(differing, 0u);
     }
-    EXPECT_EQ(SoundSet::clip("crash"), SoundSet::clip("crash")) << "one shared clip";
+    EXPECT_EQ(SoundSet::clip(test::kTestChirp), SoundSet::clip(test::kTestChirp)) << "one shared clip";
 }
 
 }  // namespace

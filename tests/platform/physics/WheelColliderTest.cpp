@@ -4,6 +4,7 @@
 
 #include "PhysicsTestKit.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/physics/detail/WheelState.h"
 
 using namespace rw;
 using namespace rw::test;
@@ -279,13 +280,13 @@ TEST_F(WheelColliderTest, WorldPoseFollowsSuspensionSteeringAndSpin) {
 
     car.body->setVelocity({0, 0, 7});
     steps(10);
-    float before = front.state().spinDegrees;
+    float before = detail::stateOf(front).spinDegrees;
     float v = car.forwardSpeed();
     steps(1);
-    float turned = std::fmod(front.state().spinDegrees - before + 360.0f, 360.0f);
+    float turned = std::fmod(detail::stateOf(front).spinDegrees - before + 360.0f, 360.0f);
     EXPECT_NEAR(turned, v / 0.35f * 0.02f / kRad, 0.3f) << "rolling: v / r radians per second";
     front.GetWorldPose(pos, rot);
-    Vector3 spun = Quaternion::angleAxis(-front.state().spinDegrees, Vector3::right()) *
+    Vector3 spun = Quaternion::angleAxis(-detail::stateOf(front).spinDegrees, Vector3::right()) *
                    (car.root->transform().rotation().inverse() * rot) * Vector3::forward();
     EXPECT_NEAR(spun.z, 1.0f, 1e-3f) << "the pose's rotation is the car's, then the spin about the axle";
 }

@@ -6,6 +6,7 @@
 
 #include "VehicleFixture.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/physics/detail/WheelState.h"
 
 namespace rw::test {
 namespace {
@@ -107,7 +108,7 @@ TEST_P(HandbrakeHoldTest, AMillionBringsTheCarFrom20MetresASecondToRestAndHoldsI
     // Rolling at 20 m/s (wheels turning with the road), then the handbrake.
     c.handbrakeInput = 0;
     rb.setVelocity(ahead * (20.0f * p.direction));
-    for (WheelCollider* wc : c.wheels) wc->state().omega = 20.0f * p.direction / wc->radius;
+    for (WheelCollider* wc : c.wheels) detail::stateOf(*wc).omega = 20.0f * p.direction / wc->radius;
     w.frames(1);
     c.handbrakeInput = 1000000;
     w.seconds(4);

@@ -43,11 +43,16 @@ inline btTransform toBt(const Vector3& p, const Quaternion& q) {
 btTransform poseOf(const Transform& t);
 /// Writes a world pose to a transform.
 void writePose(Transform& t, const btTransform& pose);
+/// Whether two poses match within a micrometre-scale tolerance.
+bool nearlyEqual(const btTransform& a, const btTransform& b);
 
 struct BodyEntry;
 struct ColliderEntry;
 struct WheelEntry;
 struct JointEntry;
+
+/// The world pose of a collider's shape (its object's pose moved to the collider's centre).
+btTransform colliderPose(const ColliderEntry& c);
 
 enum class ObjectKind : uint8_t { StaticSolid, Trigger, Body };
 
@@ -261,6 +266,10 @@ struct WorldImpl {
     void buildShape(ColliderEntry& c);
     void placeCollider(ColliderEntry& c);
     void removeObject(ColliderEntry& c);
+    /// Takes a body out of the world until it is rebuilt (its shapes are about to change).
+    void suspendBody(BodyEntry& b);
+    /// Wakes the sleeping bodies near a static shape that moves or goes.
+    void wakeAround(const btCollisionObject& o);
     void syncBody(BodyEntry& b);
     void rebuildBody(BodyEntry& b);
     void applyPending(BodyEntry& b, float dt);

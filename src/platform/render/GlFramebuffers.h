@@ -1,0 +1,45 @@
+#pragma once
+// The frame's framebuffers: the antialiased scene buffer the cameras and overlays draw into (when
+// antialiasing is on), the kept frame it resolves into (read back for screenshots), and the copy
+// to the window. Private to src/platform/render.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace rw {
+
+class GlFramebuffers {
+public:
+    GlFramebuffers() = default;
+    ~GlFramebuffers();
+    GlFramebuffers(const GlFramebuffers&) = delete;
+    GlFramebuffers& operator=(const GlFramebuffers&) = delete;
+
+    /// The number of antialiasing samples to ask for (0: none); lowered when the driver refuses.
+    void setSamples(int samples) { m_samples = samples; }
+    /// Sizes the buffers (at least 1×1); a new size drops the kept frame.
+    void ensure(int width, int height);
+    /// Binds the buffer the scene draws into.
+    void bindScene() const;
+    /// Resolves the antialiased image into the kept frame and copies it to the window.
+    void present();
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int samples() const { return m_samples; }
+    bool hasFrame() const { return m_hasFrame; }
+
+private:
+    void destroy();
+
+    int m_width = 0, m_height = 0;
+    int m_samples = 0;
+    bool m_hasFrame = false;
+    GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
+    GLuint m_frameFbo = 0, m_frameColor = 0, m_frameDepth = 0;
+};
+
+}  // namespace rw

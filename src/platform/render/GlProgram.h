@@ -1,0 +1,22 @@
+#pragma once
+// One compiled and linked shader program, with its uniform locations looked up once and kept.
+// Private to src/platform/render.
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_map>
+
+namespace rw {
+
+struct GlProgram {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> uniforms;
+
+    /// Compiles and links the two stages; false with the compiler's or linker's reason.
+    bool build(const char* vertexSource, const char* fragmentSource, std::string* error);
+    /// The location of a uniform (-1 when the program does not use it).
+    GLint u(const char* name);
+};
+
+}  // namespace rw

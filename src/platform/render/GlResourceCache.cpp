@@ -1,0 +1,104 @@
+#include "platform/render/GlResourceCache.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/GlUniforms.h"
+#include "platform/render/RenderResources.h"
+
+namespace rw {
+
+GlResourceCache::GlResourceCache(Engine& engine) : m_engine(engine) {}
+
+GlResourceCache::~GlResourceCache() {
+    for (auto& [id, m] : m_meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [n, t] : m_textures) glDeleteTextures(1, &t);
+    if (m_white) glDeleteTextures(1, &m_white);
+}
+
+void GlResourceCache::init(GLuint instanceVbo, bool anisotropy) {
+    m_instanceVbo = instanceVbo;
+    m_anisotropy = anisotropy;
+    uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_white);
+    glBindTexture(GL_TEXTURE_2D, m_white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+const GlResourceCache::GpuMesh* GlResourceCache::gpuMesh(const std::shared_ptr<const Mesh>& mesh,
+                                                         uint64_t frame) {
+    auto it = m_meshes.find(mesh->id());
+    if (it != m_meshes.end()) {
+        it->second.lastUsed = frame;
+        return &it->second;
+    }
+    GpuMesh g;
+    g.source = mesh;
+    g.raw = mesh.get();
+    g.lastUsed = frame;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    gl::bindMeshVertexLayout();
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    for (GLuint loc = 4; loc <= 11; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+    return &m_meshes.emplace(mesh->id(), g).first->second;
+}
+
+void GlResourceCache::collectGarbage() {
+    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = m_meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GLuint GlResourceCache::texture(const std::string& name) {
+    if (name.empty()) return m_white;
+    auto it = m_textures.find(name);
+    if (it != m_textures.end()) return it->second;
+    std::string error;
+    auto img = m_engine.system<RenderResources>().texture(name, &error);
+    GLuint t = m_white;
+    if (img) {
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img->rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        if (m_anisotropy) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+    } else {
+        Log::error("texture '{}': {}", name, error);
+    }
+    m_textures.emplace(name, t);
+    return t;
+}
+
+}  // namespace rw
