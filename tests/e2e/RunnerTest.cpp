@@ -45,6 +45,7 @@ TEST(RunnerTest, BadFlagsStopWithExitCodeTwoAndSayWhy) {
         {{"--script", ".", "--frames", "1"}, ": cannot read the script: it is a directory"},
         {{"--script", "/dev/zero", "--frames", "1"}, "/dev/zero: cannot read the script: it is a device"},
         {{"--script", "no-such-script.txt", "--frames", "1"}, "cannot read the script (no such file)"},
+        {{"--ad-faults", "no-fill,sometimes"}, "--ad-faults: unknown advert fault \"sometimes\""},
     };
     for (const Case& c : cases) {
         rw::test::TempDir dir;
