@@ -69,17 +69,21 @@ void AdService::showInterstitial() {
     holdGame();
 }
 
-void AdService::requestInterstitial() {
-    record("loadInterstitial");
+void AdService::requestFill(bool& loaded, bool& requested, double& loadsAt) {
     if (m_faults.noFill) return;
-    if (m_faults.slowFill) {
-        if (!m_interstitialLoaded && !m_interstitialRequested) {
-            m_interstitialRequested = true;
-            m_interstitialLoadsAt = engine().time().unscaledTimeExact() + kSlowFillSeconds;
-        }
+    if (!m_faults.slowFill) {
+        loaded = true;
         return;
     }
-    m_interstitialLoaded = true;
+    if (!loaded && !requested) {
+        requested = true;
+        loadsAt = engine().time().unscaledTimeExact() + kSlowFillSeconds;
+    }
+}
+
+void AdService::requestInterstitial() {
+    record("loadInterstitial");
+    requestFill(m_interstitialLoaded, m_interstitialRequested, m_interstitialLoadsAt);
 }
 
 void AdService::showRewarded() {
@@ -96,15 +100,7 @@ void AdService::showRewarded() {
 
 void AdService::requestRewarded() {
     record("loadRewarded");
-    if (m_faults.noFill) return;
-    if (m_faults.slowFill) {
-        if (!m_rewardedLoaded && !m_rewardedRequested) {
-            m_rewardedRequested = true;
-            m_rewardedLoadsAt = engine().time().unscaledTimeExact() + kSlowFillSeconds;
-        }
-        return;
-    }
-    m_rewardedLoaded = true;
+    requestFill(m_rewardedLoaded, m_rewardedRequested, m_rewardedLoadsAt);
 }
 
 double AdService::secondsLeft() const {

@@ -96,6 +96,8 @@ public:
 
 private:
     void record(const char* call);
+    // Loads an advert now, later (slow fill) or never (no fill).
+    void requestFill(bool& loaded, bool& requested, double& loadsAt);
     void finish(bool earned);
     void ensureOverlay();
     void holdGame();
