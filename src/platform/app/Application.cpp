@@ -3,14 +3,21 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
+#include "platform/app/FrameStats.h"
 #include "platform/app/InputScript.h"
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/AdService.h"
+#include "platform/services/ClockService.h"
+#include "platform/services/DesktopReminderScheduler.h"
+#include "platform/services/NotificationService.h"
+#include "platform/services/ProcessRunner.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/SaveNotice.h"
 #include "platform/ui/UiSystem.h"
@@ -41,6 +48,22 @@ bool writeStateDump(Engine& engine, const std::string& path, std::string& error)
     if (auto* s = engine.findSystem<SettingsStore>())
         for (auto& [k, v] : s->entries()) store.set(k, v);
     dump.set("store", std::move(store));
+    if (auto* n = engine.findSystem<NotificationService>()) {
+        DataValue reminders = DataValue::object();
+        reminders.set("delivery", n->deliveryName());
+        DataValue pending = DataValue::array();
+        for (const Reminder& r : n->pending()) {
+            DataValue o = DataValue::object();
+            o.set("channel", r.channel);
+            o.set("id", r.id);
+            o.set("title", r.title);
+            o.set("text", r.text);
+            o.set("fireTime", ClockService::toLocal(r.fireEpoch).toText());
+            pending.push(std::move(o));
+        }
+        reminders.set("pending", std::move(pending));
+        dump.set("reminders", std::move(reminders));
+    }
     dump.set("records", Registry::dumpRecords());
     std::ofstream out(path, std::ios::trunc);
     if (!out) {
@@ -56,10 +79,29 @@ bool badData(Engine& engine) {
     return engine.scenes().hadLoadError() || !engine.dataError().empty();
 }
 
+// Reminders: headless and off-screen runs only record them; a desktop session hands them to its
+// scheduler, or says once that they are off when it has none.
+void setUpReminders(Engine& engine, const AppOptions& options) {
+    NotificationService& service = engine.system<NotificationService>();
+    if (options.headless) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) return;
+    std::string whyNot;
+    if (auto scheduler =
+            DesktopReminderScheduler::detect(std::make_shared<ProcessRunner>(), "Rampway", whyNot))
+        service.attachScheduler(std::move(scheduler));
+    else
+        service.deliveryUnavailable(whyNot);
+}
+
 // Headless: frames of exactly frameDt until a limit is reached.
-int runHeadless(Engine& engine, const AppOptions& options, const RunLimits& limits) {
+int runHeadless(Engine& engine, const AppOptions& options, const RunLimits& limits, FrameStats* stats) {
+    using Clock = std::chrono::steady_clock;
     while (!limits.reached(engine)) {
+        auto start = Clock::now();
         engine.frame(options.frameDt);
+        if (stats)
+            stats->record(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), engine);
         if (badData(engine)) return kExitBadInput;
     }
     return kExitOk;
@@ -73,6 +115,7 @@ bool openGameWindow(Engine& engine, const AppOptions& options, std::string& erro
     WindowOptions window;  // resizable, vsync, 4× antialiasing where available
     window.width = options.windowWidth;
     window.height = options.windowHeight;
+    engine.system<RenderSystem>().setRenderScale(options.renderScale);
     if (!engine.system<RenderSystem>().openWindow(window, &error)) {
         error += " (run with --headless, or set SDL_VIDEODRIVER=offscreen to render without a display)";
         return false;
@@ -92,7 +135,7 @@ void pollWindowEvents(Engine& engine, Window& window) {
 // Windowed: frames at the display's pace (the swap waits for vsync) with the real time between
 // them; the engine's clamped fixed-step loop turns that into physics steps. At the end the last
 // frame is written to --screenshot.
-int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limits) {
+int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limits, FrameStats* stats) {
     RenderSystem& render = engine.system<RenderSystem>();
     Window* window = render.window();
     int code = kExitOk;
@@ -104,6 +147,9 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
         uint64_t now = SDL_GetPerformanceCounter();
         // A stall (a dragged window, a slow load) counts as at most a quarter of a second.
         double dt = std::clamp(static_cast<double>(now - last) / frequency, 1e-4, 0.25);
+        // The frame-stats entry of the previous frame: from its start to this one's.
+        if (stats && engine.time().frameCount() > 0)
+            stats->record(static_cast<double>(now - last) * 1000.0 / frequency, engine);
         last = now;
         engine.frame(dt);
         if (badData(engine)) {
@@ -114,6 +160,8 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < 0.004) SDL_Delay(static_cast<Uint32>((0.004 - spent) * 1000));
     }
+    if (stats && engine.time().frameCount() > 0)
+        stats->record(static_cast<double>(SDL_GetPerformanceCounter() - last) * 1000.0 / frequency, engine);
     if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) {
         std::cerr << "rampway: could not write the screenshot " << options.screenshot << "\n";
         if (code == kExitOk) code = kExitBadInput;
@@ -155,6 +203,12 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
         std::cerr << "rampway: " << error << "\n";
         return kExitBadInput;
     }
+
+    if (!options.clock.empty() && !engine.system<ClockService>().setFromText(options.clock, error)) {
+        std::cerr << "rampway: " << error << "\n";
+        return kExitBadInput;
+    }
+    setUpReminders(engine, options);
 
     SettingsStore& store = engine.system<SettingsStore>();
     std::string dataDir = options.dataDir.empty() ? SettingsStore::defaultDataDir() : options.dataDir;
@@ -215,9 +269,16 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
     if (hooks.afterFirstScene) hooks.afterFirstScene(engine, options);
 
     RunLimits limits{options.frames, options.seconds};
+    std::unique_ptr<FrameStats> stats;
+    if (!options.frameStats.empty()) stats = std::make_unique<FrameStats>();
     int code = kExitBadInput;
     if (engine.dataError().empty())
-        code = options.headless ? runHeadless(engine, options, limits) : runWindowed(engine, options, limits);
+        code = options.headless ? runHeadless(engine, options, limits, stats.get())
+                                : runWindowed(engine, options, limits, stats.get());
+    if (stats && !stats->write(options.frameStats, error)) {
+        std::cerr << "rampway: " << error << "\n";
+        if (code == kExitOk) code = kExitBadInput;
+    }
     if (script && script->failed()) {
         std::cerr << script->failure() << "\n";
         code = kExitExpectationFailed;

@@ -49,6 +49,10 @@ public:
     /// The global listener volume 0–1: scales every sound at once (0 mutes).
     float listenerVolume() const { return m_listenerVolume; }
     void setListenerVolume(float volume);
+    /// Slow motion heard: every source's pitch (and speed) times `factor` (0.01–1; 1 = off),
+    /// except sources that ignore it. The game sets it with its slow-motion time scale.
+    void setSlowMotion(float factor);
+    float slowMotion() const { return m_slowMotion; }
 
     /// A clip by name: a sound of the SoundSet ("crash"), a clip added with addClip, or a WAV or
     /// Ogg file under the assets folder ("sounds/horn.wav"). nullptr when there is none, with the
@@ -94,6 +98,7 @@ private:
     AudioOutput m_output = AudioOutput::None;
     int m_loopbackRate = 44100;
     float m_listenerVolume = 1.0f;
+    float m_slowMotion = 1.0f;
     std::unique_ptr<Backend> m_backend;
     std::vector<AudioSource*> m_sources;
     std::vector<AudioListener*> m_listeners;
