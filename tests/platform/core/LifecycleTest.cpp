@@ -343,6 +343,7 @@ TEST_F(LifecycleTest, SiblingsDestroyedTogetherLeaveTheRestInOrder) {
     EXPECT_EQ(e.findIncludingInactive("F"), nullptr);
     EXPECT_EQ(e.findIncludingInactive("R"), nullptr);
     EXPECT_NE(e.find("P/C7"), nullptr);
+}
 
 // A component whose set-up hook throws is left half set up: it is disabled with a line naming the
 // object and the component, and no later hook reaches it (frames, physics steps, re-enabling,
