@@ -1,5 +1,7 @@
 #include "platform/app/AppOptions.h"
 
+#include "platform/services/ClockService.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,29 +14,6 @@ bool toInt(std::string_view s, long long& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 // A finite decimal number ("nan" and "inf" are refused: a run limit of NaN never ends).
-// YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, a real day of a real month.
-bool isDateTime(std::string_view s) {
-    if (s.size() != 16 && s.size() != 19) return false;
-    auto field = [&](size_t at, size_t len, int lo, int hi, int& out) {
-        out = 0;
-        for (size_t i = at; i < at + len; ++i) {
-            if (s[i] < '0' || s[i] > '9') return false;
-            out = out * 10 + (s[i] - '0');
-        }
-        return out >= lo && out <= hi;
-    };
-    int year, month, day, hour, minute, second = 0;
-    if (s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || (s.size() == 19 && s[16] != ':'))
-        return false;
-    if (!field(0, 4, 1, 9999, year) || !field(5, 2, 1, 12, month) || !field(11, 2, 0, 23, hour) ||
-        !field(14, 2, 0, 59, minute) || (s.size() == 19 && !field(17, 2, 0, 59, second)))
-        return false;
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    int days = month == 2 && !leap ? 28 : kDays[month - 1];
-    return field(8, 2, 1, days, day);
-}
-
 bool toDouble(std::string_view s, double& out) {
     std::string tmp(s);
     char* end = nullptr;
@@ -133,10 +112,7 @@ bool parseArguments(int argc, const char* const* argv, AppOptions& o, std::strin
             o.scene = v;
         } else if (flag == "--clock") {
             if (!value(v)) return false;
-            if (!isDateTime(v))
-                return error = "--clock needs a date and time YYYY-MM-DDTHH:MM[:SS], got \"" +
-                               std::string(v) + "\"",
-                       false;
+            if (!LocalDateTime::fromText(v)) return error = ClockService::badClockText(v), false;
             o.clock = v;
         } else if (flag == "--ad-faults") {
             if (!value(v)) return false;
