@@ -1,6 +1,7 @@
 """The gameplay scene of theme 1: managers, camera rig, light, ground, the levels and the screens."""
 
 from levels import build_levels
+from settings_panel import settings_button, settings_panel
 from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, RED, WHITE, bind, button, fullscreen, image, node, route, text)
 
 SKIES = {"sunnySkyBox": "Sky_Sunny", "sunnySkyBox_2": "Sky_Sunny2", "rainySkyBox": "Sky_Rainy",
@@ -164,7 +165,7 @@ def pause_screen():
                         "mg_sound": f"{p}/Panel/Sound", "script_Panel": f"{p}/Panel", "script_home": f"{p}/Home",
                         "script_more": f"{p}/More", "mv_Panel": [0, 0], "mv_PanelOut": [0, 800],
                         "mv_home": [90, 90], "mv_homeOut": [-200, 90], "mv_more": [-90, 90], "mv_moreOut": [200, 90]}],
-                      [panel, home, more], active=False)
+                      [panel, home, more, settings_button(f"{C}/Settings")], active=False)
 
 
 def tutorial():
@@ -195,6 +196,7 @@ def canvas():
                 pre_fail(),
                 level_complete(),
                 level_fail(),
+                settings_panel(C),
                 fullscreen("FadeImageRetry", [1, 1, 1, 1], hit=False, comps=[]),
                 fullscreen("FadeImage", [0, 0, 0, 0], hit=False),
             ]}

@@ -11,6 +11,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiNavigator.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rw {
@@ -103,9 +104,12 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
             code = kExitBadInput;
             break;
         }
-        // Without vsync (offscreen drivers) do not spin faster than 250 frames a second.
+        // Without vsync (offscreen drivers) do not spin faster than 250 frames a second; a frame-rate
+        // cap waits out the rest of its frame.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < 0.004) SDL_Delay(static_cast<Uint32>((0.004 - spent) * 1000));
+        double least = 0.004;
+        if (window && window->frameRateCap() > 0) least = std::max(least, 1.0 / window->frameRateCap());
+        if (spent < least) SDL_Delay(static_cast<Uint32>((least - spent) * 1000));
     }
     if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) {
         std::cerr << "rampway: could not write the screenshot " << options.screenshot << "\n";
@@ -168,6 +172,7 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
         std::cerr << "rampway: " << error << "\n";
         return kExitBadInput;
     }
+    UiNavigator::of(engine);  // arrows, Return and the gamepad on every screen
     InputScriptPlayer* script = nullptr;
     if (!options.script.empty()) {
         InputScript parsed;

@@ -18,7 +18,12 @@ public:
     GlFramebuffers& operator=(const GlFramebuffers&) = delete;
 
     /// The number of antialiasing samples to ask for (0: none); lowered when the driver refuses.
-    void setSamples(int samples) { m_samples = samples; }
+    /// A change makes the buffers again at the next ensure.
+    void setSamples(int samples) {
+        if (samples == m_requested) return;
+        m_requested = m_samples = samples;
+        m_width = m_height = 0;
+    }
     /// Sizes the buffers (at least 1×1); a new size drops the kept frame.
     void ensure(int width, int height);
     /// Binds the buffer the scene draws into.
@@ -37,6 +42,7 @@ private:
 
     int m_width = 0, m_height = 0;
     int m_samples = 0;
+    int m_requested = 0;
     bool m_hasFrame = false;
     GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
     GLuint m_frameFbo = 0, m_frameColor = 0, m_frameDepth = 0;

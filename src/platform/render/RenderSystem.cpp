@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -47,6 +48,14 @@ void removeIndexed(std::vector<T*>& list, T& item) {
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) {}
+
+void RenderSystem::setQuality(const RenderQuality& quality) {
+    auto share = [](float v, float lo) { return std::isfinite(v) ? std::clamp(v, lo, 1.0f) : 1.0f; };
+    m_quality.shadowMapLimit = std::clamp(quality.shadowMapLimit, 0, 4096);
+    m_quality.particleShare = share(quality.particleShare, 0.0f);
+    m_quality.drawDistanceShare = share(quality.drawDistanceShare, 0.1f);
+    m_quality.antialiasing = quality.antialiasing;
+}
 
 RenderSystem::~RenderSystem() {
     // The GPU objects go while the window's context still exists (and is the current one).

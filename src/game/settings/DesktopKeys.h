@@ -1,0 +1,24 @@
+#pragma once
+// What a desktop player expects of the keyboard, the gamepad and the window, on top of the game's
+// own screens: Escape (or the gamepad's Start) pauses a level in play and resumes it from the pause
+// screen, and closes the settings panel when it is open; the window losing the focus pauses a level
+// in play, as a phone app sent to the background would. While a level is in play the screen
+// buttons take no arrow-key focus (the arrows drive the car). The phone's back key ("DeviceBack")
+// is left alone: it does nothing anywhere in the game.
+//
+// The application makes it at start-up; tests make it with engine.system<DesktopKeys>().
+
+#include "platform/core/EngineSystem.h"
+
+class DesktopKeys : public rw::EngineSystem {
+public:
+    explicit DesktopKeys(rw::Engine& engine) : EngineSystem(engine) {}
+
+    /// After the input system and the screen widgets, so this frame's keys are seen.
+    void onInputPhase() override;
+
+    /// True while a level is being driven: play has started, no result or pause screen is up.
+    static bool levelInPlay();
+    /// True while the pause screen is shown.
+    static bool pauseShown();
+};
