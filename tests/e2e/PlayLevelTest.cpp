@@ -62,3 +62,23 @@ TEST(PlayLevelTest, Level3CrashMissionCountsUpAndPaysThreeStars) {
         runGame(dir.path(), "level3_crash_mission.txt", levelArgs(3, {"--autopilot", "--seconds", "34"}));
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
+
+// ---- desktop keys ------------------------------------------------------------------------------
+
+TEST(PlayLevelTest, EscapeAndTheGamepadsStartPauseAndResume) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level1_escape_pause_resume.txt", level1Args({"--seconds", "18"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(PlayLevelTest, TheWindowLosingTheFocusPausesTheLevel) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level1_focus_loss_pauses.txt", level1Args({"--seconds", "12"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(PlayLevelTest, TheKeyboardAloneReachesTheSettingsAndChangesOne) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level1_keyboard_settings.txt", level1Args({"--seconds", "14"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}

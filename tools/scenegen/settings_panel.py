@@ -2,7 +2,7 @@
 columns over a dimmed screen, and the gear button that opens it. The menu and the pause screen each
 place the button and the panel with one call."""
 
-from ui import BLUE, DARK, GREEN, WHITE, bind, button, fullscreen, image, node, text
+from ui import BLUE, DARK, GREEN, bind, button, fullscreen, image, node, text
 
 # (setting name as declared in PlayerSettings, label)
 ROWS = [
@@ -52,7 +52,7 @@ def settings_panel(parent, name="Settings"):
         x = -290 if column == 0 else 290
         row_name = f"Row_{setting}"
         rows.append(setting_row(f"{root}/Panel/{row_name}", setting, label, (x, TOP_Y - line * ROW_STEP)))
-    panel = node("Panel", "center", (1200, 660), (0, 0), [image(DARK, "RoundedRect", hit=True)], [
+    panel = node("Panel", "center", (1200, 640), (0, 20), [image([0.06, 0.07, 0.1, 0.96], "RoundedRect", hit=True)], [
         node("Title", "top", (600, 70), (0, -48), [text("SETTINGS", 48)]),
         *rows,
         button("Back", "bottom", (240, 70), (0, 52), [bind(root, "SettingsPanel", "Close")], "Back", None, GREEN),
