@@ -1,6 +1,9 @@
-"""The gameplay scene of theme 1: managers, camera rig, light, ground, the levels and the screens."""
+"""The gameplay scenes of the themes: managers, camera rig, ground, the levels and the screens. Each
+level's object lives in its own generated file, which the theme's scene includes (and builds only
+when the level is played)."""
 
-from levels import build_levels
+from level_files import theme_levels
+from levels import CANYON, CITY
 from settings_panel import settings_button, settings_panel
 from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, RED, WHITE, bind, button, fullscreen, image, node, route, text)
 
@@ -9,6 +12,7 @@ SKIES = {"sunnySkyBox": "Sky_Sunny", "sunnySkyBox_2": "Sky_Sunny2", "rainySkyBox
          "skybox_4": "Sky_Desert"}
 
 C = "Canvas"
+VIDEO_COINS = 3500  # what a coins video on the win screen pays (the video 2500, the win screen 1000 more)
 
 
 def sound_sources():
@@ -24,7 +28,10 @@ def sound_sources():
     return {"name": "Sounds", "children": children}, refs
 
 
-def managers():
+THEMES = {"Game_Theme_1": CITY, "Game_Theme_2": CANYON}
+
+
+def managers(level_names):
     sounds, refs = sound_sources()
     gm = {"type": "GameManager", "mtext_timer": f"{C}/PlayArea/TimerPanel/Timer", "fadeImage": f"{C}/FadeImage",
           "helpImage": f"{C}/HelpImage", "fadeImageRetry": f"{C}/FadeImageRetry",
@@ -35,7 +42,7 @@ def managers():
     gm.update(SKIES)
     return {"name": "Managers", "components": [
         gm,
-        {"type": "LevelManager", "mg_levelDataArray": ["Levels/Level1", "Levels/Level2", "Levels/Level3"]},
+        {"type": "LevelManager", "mg_levelDataArray": [f"Levels/{n}" for n in level_names]},
         {"type": "SavePointHandler"},
         {"type": "UIHandler", "mg_playArea": f"{C}/PlayArea", "mg_levelFailUI": f"{C}/LevelFail",
          "mg_levelCompleteUI": f"{C}/LevelComplete", "mg_pauseUI": f"{C}/Pause", "mg_parkBetterUI": f"{C}/Warning",
@@ -46,12 +53,13 @@ def managers():
         {"type": "TutorialHandler", "mg_tutorialPage": f"{C}/Tutorial", "mg_btnOk": f"{C}/Tutorial/Panel/Ok",
          "mtext_instructions": f"{C}/Tutorial/Panel/Text", "mImg_finger1": f"{C}/Tutorial/Finger1",
          "mImg_finger2": f"{C}/Tutorial/Finger2", "mImg_finger3": f"{C}/Tutorial/Finger3",
-         "mImg_finger4": f"{C}/Tutorial/Finger4", "mg_btnP": f"{C}/PlayArea/PauseButton",
+         "mImg_finger4": f"{C}/Tutorial/Finger4", "mg_btnP": f"{C}/Tutorial/Highlight",
          "mg_btnControl": f"{C}/PlayArea/ControlSwitch", "mg_tutorialAlpha": f"{C}/TutorialDim",
          "tutorialPannel": f"{C}/Tutorial"},
         dict({"type": "SoundManager"}, **refs),
         {"type": "AutoSwitchControls"},
         {"type": "RouteAutopilot"},
+        {"type": "LevelMapView"},
     ], "children": [sounds]}
 
 
@@ -91,9 +99,10 @@ def level_complete():
         value_row("Balance", "Balance", (0, -50)),
         button("Next", "bottom", (220, 84), (125, 70), [route("Next")], "Next", "Next", GREEN),
         button("Home", "bottom", (220, 84), (-125, 70), [route("Home")], "Home", "Home", BLUE),
-        button("DoubleCoins", "bottom", (250, 70), (-150, 160), [route("Video200")], "2× coins", "Video", ACCENT,
-               label_size=26),
-        button("WatchVideo", "bottom", (250, 70), (150, 160), [route("Video200")], "+3500", "Video", ACCENT,
+        # Both video buttons pay the same fixed reward: each label says what it pays.
+        button("DoubleCoins", "bottom", (250, 70), (-150, 160), [route("Video200")], f"+{VIDEO_COINS} coins", "Video",
+               ACCENT, label_size=26),
+        button("WatchVideo", "bottom", (250, 70), (150, 160), [route("Video200")], f"+{VIDEO_COINS}", "Video", ACCENT,
                label_size=26)])
     # The win screen's buttons fly in on its own object, whose image is the backdrop.
     p = f"{C}/LevelComplete/Panel"
@@ -139,10 +148,11 @@ def pre_fail():
 
 def pause_screen():
     p = f"{C}/Pause"
-    panel = node("Panel", "center", (520, 420), (0, 0), [image(DARK, "RoundedRect")], [
+    # A clear gap (about 40 px) between "Give up" and the sound button below it.
+    panel = node("Panel", "center", (520, 460), (0, 0), [image(DARK, "RoundedRect")], [
         node("Title", "top", (480, 80), (0, -56), [text("PAUSED", 56)]),
-        button("Resume", "center", (300, 86), (0, 30), [route("Resume")], "Resume", "Play", GREEN),
-        button("Retry", "center", (300, 86), (0, -70), [route("Retry")], "Give up", "Retry", RED),
+        button("Resume", "center", (300, 86), (0, 50), [route("Resume")], "Resume", "Play", GREEN),
+        button("Retry", "center", (300, 86), (0, -50), [route("Retry")], "Give up", "Retry", RED),
         button("Sound", "bottom", (86, 86), (0, 56), [bind(f"{p}/Panel/Sound", "AudioManager", "SoundClick")],
                icon="SoundOn", color=BLUE, sprite="Circle")])
     # The sound button keeps its own picture state.
@@ -173,9 +183,18 @@ def tutorial():
         node("Text", "center", (700, 110), (0, 30), [text("Welcome! Let's learn to drive.", 32, wrap=True)]),
         button("Ok", "bottom", (170, 66), (0, 46), [bind("Managers", "TutorialHandler", "TutorialStart")], "OK", None,
                GREEN)])
-    fingers = [node(f"Finger{i}", "center", (90, 90), pos, [image(GOLD, "ArrowDown")], active=False)
-               for i, pos in ((1, (0, -120)), (2, (-370, -250)), (3, (0, 0)), (4, (-100, 60)))]
-    return node("Tutorial", "stretch", comps=[], children=[panel] + fingers, active=False)
+    # Each finger points at what its step's text names: the first at the panel, the second down at the
+    # accelerator, the third (turned to point right) at the brake, from where the pedals sit on the
+    # driving screen (bottom right); the fourth shows the swipe.
+    fingers = [node("Finger1", "center", (90, 90), (0, -120), [image(GOLD, "ArrowDown")], active=False),
+               node("Finger2", "bottomright", (90, 90), (-105, 315), [image(GOLD, "ArrowDown")], active=False),
+               dict(node("Finger3", "bottomright", (90, 90), (-415, 130), [image(GOLD, "ArrowDown")], active=False),
+                    rotation=[0, 0, 90]),
+               node("Finger4", "center", (90, 90), (-100, 60), [image(GOLD, "ArrowDown")], active=False)]
+    # The highlight around the control switch (top left) that the tutorial's third step grows into view;
+    # it goes with the tutorial page.
+    highlight = node("Highlight", "topleft", (30, 30), (70, -62), [image(GOLD, "Ring")], scale=[0, 0, 0])
+    return node("Tutorial", "stretch", comps=[], children=[panel, highlight] + fingers, active=False)
 
 
 def canvas():
@@ -198,7 +217,8 @@ def canvas():
                 level_fail(),
                 settings_panel(C),
                 fullscreen("FadeImageRetry", [1, 1, 1, 1], hit=False, comps=[]),
-                fullscreen("FadeImage", [0, 0, 0, 0], hit=False),
+                # The opening fade: black, shown at once and faded out by the level controller.
+                fullscreen("FadeImage", [0, 0, 0, 1], hit=False),
             ]}
 
 
@@ -212,13 +232,19 @@ def with_click_sound(node_):
     return node_
 
 
-def gameplay_scene():
+def gameplay_scene(theme):
+    """(the theme's scene, [(include name, level content)…], [level file data…])."""
+    style = THEMES[theme]
+    built = theme_levels(theme, style)
+    names = [name for name, _, _, _ in built]
+    levels = {"name": "Levels", "children": [{"name": name, "active": False, "include": include}
+                                             for name, include, _, _ in built]}
     c = with_click_sound(canvas())
     # The retry fade starts disabled (an image, not its object).
     for ch in c["children"]:
         if ch["name"] == "FadeImageRetry":
             ch["components"][1]["enabled"] = False
-    return {"objects": [
+    scene = {"objects": [
         # The lighting and atmosphere (sun, fog) belong to each level: see levels.py.
         {"prefab": "CarCameraRig", "name": "Car Camera Rig", "position": [0, 24, -10],
          "overrides": [{"path": "Pivot", "components": [{"type": "CameraTouchMovementControl"}]},
@@ -227,9 +253,11 @@ def gameplay_scene():
                            {"name": "Rain", "active": False, "position": [0, 6, 8],
                             "components": [{"type": "ParticleSystem", "preset": "Rain"}]}]}]},
         {"name": "Ground", "components": [
-            {"type": "MeshRenderer", "mesh": {"generator": "plane", "size": [1600, 1600], "tile": 8}, "materials": ["Grass"]},
+            {"type": "MeshRenderer", "mesh": {"generator": "plane", "size": [1600, 1600], "tile": 8},
+             "materials": [style["ground"]]},
             {"type": "BoxCollider", "size": [1600, 2, 1600], "center": [0, -1, 0]}]},
-        build_levels(),
-        managers(),
+        levels,
+        managers(names),
         c,
     ]}
+    return scene, [(include, content) for _, include, content, _ in built], [data for _, _, _, data in built]

@@ -229,7 +229,7 @@ class Track:
         return {"name": "AutopilotPath", "children": [{"name": f"P{i:03d}", "position": r3(p)}
                                                        for i, p in enumerate(self.centre)]}
 
-    def pillars(self, ground=0.0, radius=1.1):
+    def pillars(self, ground=0.0, radius=1.1, style=None):
         """Concrete pillars holding the road up, from the ground to the slab (call at the end)."""
         out = []
         for i, (x, y, z) in enumerate(self.supports):
@@ -238,6 +238,6 @@ class Track:
                 continue
             out.append({"name": f"Pillar_{i:02d}", "position": r3((x, ground + h / 2, z)),
                         "components": [renderer({"generator": "cylinder", "radius": radius, "height": round(h, 2),
-                                                 "segments": 16}, ["Concrete"]),
+                                                 "segments": 16}, [style["pillar"] if style else "Concrete"]),
                                        box_collider((radius * 1.6, h, radius * 1.6))]})
         return out

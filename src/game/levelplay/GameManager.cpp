@@ -144,6 +144,8 @@ void GameManager::SetLevelData(rw::GameObject* _levelDataObject) {
                 break;
             }
             mf_remainingTime = mf_timeSetInitial = script_levelData->mf_timer.front();
+            // The clock shows this level's own limit from the first frame, not the scene's placeholder.
+            if (mtext_timer) mtext_timer->setText(FormatClock(mf_remainingTime));
             break;
         default:
             logError("Mission Type Not Set");
@@ -272,6 +274,11 @@ void GameManager::LevelComplete() {
         StarCheck(3);
     }
     Progress::raiseUnlockedLevel(engine(), StaticVariables::sv_ilevelSelected + 1);
+    if (SoundManager::staticscript) {
+        // The win jingle in place of the driving music.
+        SoundManager::staticscript->StopIngameSound();
+        SoundManager::staticscript->LevelWin();
+    }
     if (AdManager* ads = AdManager::Instance(engine())) ads->ShowInterstitial();
 }
 
@@ -283,14 +290,35 @@ void GameManager::StarCheck(int _star) {
 
 void GameManager::Skiplevel() {
     Progress::raiseUnlockedLevel(engine(), StaticVariables::sv_ilevelSelected + 1);
-    engine().scenes().loadScene("Game_Theme_1");
+    // The theme being played (its scene holds the next level too).
+    engine().scenes().loadScene(engine().scenes().activeSceneName());
 }
 
 void GameManager::PreLevelFail() {
+    // A fall while the tutorial is up is not a crash: the car quietly goes back to its start.
+    if (StaticVariables::enum_GameState == e_GameState::Tutorial) {
+        ReturnToStart();
+        return;
+    }
     if (StaticVariables::enum_GameState != e_GameState::Gameplay) return;
     logInfo("pre game fail");
     PreLevelFailUI();
     if (SoundManager::staticscript) SoundManager::staticscript->LevelFail();
+}
+
+void GameManager::ReturnToStart() {
+    if (!myPlayer || !script_levelData || !script_levelData->mt_startPosition) return;
+    logInfo("the car fell during the tutorial: back to the start");
+    myPlayer->transform().setPosition(script_levelData->mt_startPosition->position());
+    myPlayer->transform().setRotation(script_levelData->mt_startPosition->rotation());
+    if (auto* body = myPlayer->getComponent<rw::Rigidbody>()) {
+        body->setVelocity(rw::Vector3::zero());
+        body->setAngularVelocity(rw::Vector3::zero());
+    }
+    if (currentTrailerBody && !currentTrailerBody->isDestroyed()) {
+        currentTrailerBody->setVelocity(rw::Vector3::zero());
+        currentTrailerBody->setAngularVelocity(rw::Vector3::zero());
+    }
 }
 
 void GameManager::PreLevelFailUI() {
@@ -460,6 +488,7 @@ RW_COMPONENT(GameManager) {
         .op("Skiplevel", &GameManager::Skiplevel)
         .op("PreLevelFail", &GameManager::PreLevelFail)
         .op("PreLevelFailUI", &GameManager::PreLevelFailUI)
+        .op("ReturnToStart", &GameManager::ReturnToStart)
         .op("PreLevelFailUIOFF", &GameManager::PreLevelFailUIOFF)
         .op("LevelFail", &GameManager::LevelFail)
         .op("RewardVideoAndGo", &GameManager::RewardVideoAndGo)

@@ -82,6 +82,8 @@ public:
     void Skiplevel();
     void PreLevelFail();
     void PreLevelFailUI();
+    /// Puts the car (and its trailer) back at the level's start, at rest.
+    void ReturnToStart();
     void PreLevelFailUIOFF();
     void LevelFail();
     void RewardVideoAndGo();

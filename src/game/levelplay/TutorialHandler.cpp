@@ -51,7 +51,9 @@ void TutorialHandler::TutorialStart() {
             setText("Tap and hold the accelerator to move ahead");
             break;
         case 2:
-            if (mImg_finger2) mImg_finger2->transform().setLocalPosition({370.8f, -342.0f, 0.0f});
+            // Each finger points at the control its text names: the accelerator's, then the brake's.
+            show(mImg_finger2, false);
+            show(mImg_finger3, true);
             setText("Tap and hold the brake to slow down or reverse");
             break;
         case 3:

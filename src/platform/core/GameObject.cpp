@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 
 namespace rw {
@@ -41,6 +42,9 @@ GameObject* GameObject::findChild(std::string_view path) const {
 
 void GameObject::setActive(bool active) {
     if (m_activeSelf == active) return;
+    // An included object builds its content before its first activation (while still inactive, so
+    // the new parts start with it); a file that fails leaves it empty, with an error line.
+    if (active && !m_include.empty() && !m_building && !m_destroyed) m_engine->scenes().buildIncluded(*this);
     m_activeSelf = active;
     if (m_building || m_destroyed) return;
     bool parentActive = m_parent ? m_parent->m_activeInHierarchy : (m_scene != nullptr);

@@ -36,7 +36,10 @@ public:
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const { return m_activeInHierarchy; }
     /// Activates or deactivates the object; its components and children get onEnable/onDisable.
+    /// An object whose content is included from another file (see SceneBuilder) builds it first.
     void setActive(bool active);
+    /// The scene file whose content this object still has to build ("" once built or when none).
+    const std::string& pendingInclude() const { return m_include; }
 
     Transform& transform() const { return *m_transform; }
     Engine& engine() const { return *m_engine; }
@@ -72,6 +75,7 @@ private:
     friend class Engine;
     friend class Transform;
     friend class SceneBuilder;
+    friend class SceneManager;
     friend class Component;
     Component* attach(std::shared_ptr<Component> c, const TypeInfo* type);
     void refreshActive(bool parentActive);
@@ -87,6 +91,7 @@ private:
     bool m_destroyed = false;
     bool m_destroyQueued = false;
     bool m_building = false;  // being built by a loader: lifecycle held back until it is placed
+    std::string m_include;    // content still to build from this scene file, on first activation
     std::shared_ptr<Transform> m_transform;
     std::vector<std::shared_ptr<Component>> m_components;
     std::vector<std::shared_ptr<GameObject>> m_children;

@@ -1,12 +1,14 @@
 #include "platform/core/SceneBuilder.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 
 namespace rw {
 namespace {
-const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active", "position",  "rotation",
-                                   "scale", "components", "children", "prefab", "overrides", "comment"};
+const char* const kObjectKeys[] = {"name",      "tag",     "layer",      "active",   "position",
+                                   "rotation",  "scale",   "components", "children", "prefab",
+                                   "overrides", "comment", "include"};
 bool isObjectKey(std::string_view k) {
     for (const char* key : kObjectKeys)
         if (k == key) return true;
@@ -178,6 +180,10 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, Gam
         return fail(where, "\"overrides\" is only for prefab instances"), nullptr;
     }
 
+    if (const DataValue* include = data.find("include")) {
+        if (prefab) return fail(where, "\"include\" is not for prefab instances"), nullptr;
+        if (!applyInclude(o, *include, where, depth)) return nullptr;
+    }
     if (const DataValue* kids = data.find("children")) {
         if (!kids->isArray()) return fail(where, "\"children\" must be an array"), nullptr;
         for (const DataValue& k : kids->items())
@@ -185,6 +191,52 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, Gam
     }
     m_scope = savedScope;
     return obj;
+}
+
+bool SceneBuilder::applyInclude(GameObject& o, const DataValue& include, const std::string& where,
+                                int depth) {
+    if (!include.isString() || !SceneManager::isSceneName(include.asString()))
+        return fail(where, "\"include\" must name a scene file under assets/scenes (\"Theme/Level01\")");
+    const std::string& name = include.asString();
+    if (!o.m_activeSelf) {
+        o.m_include = name;  // built when the object is first activated
+        return true;
+    }
+    for (const std::string& p : m_prefabStack)
+        if (p == "include " + name) return fail(where, "\"" + name + "\" includes itself");
+    DataValue content;
+    std::string err;
+    if (!m_engine.scenes().readSceneFile(name, content, err)) return fail(where, err);
+    m_prefabStack.push_back("include " + name);
+    std::string savedSource = m_source;
+    m_source = "assets/scenes/" + name + ".json";
+    bool ok = applyContent(o, content, where, depth);
+    m_source = savedSource;
+    m_prefabStack.pop_back();
+    return ok;
+}
+
+bool SceneBuilder::buildInto(const DataValue& content, GameObject& target) {
+    return applyContent(target, content, objectPathForError(target), 0);
+}
+
+bool SceneBuilder::applyContent(GameObject& o, const DataValue& content, const std::string& where,
+                                int depth) {
+    if (!content.isObject()) return fail(where, "included content must be an object");
+    for (const auto& [key, value] : content.members())
+        if (key != "components" && key != "children" && key != "comment")
+            return fail(where, "unknown key \"" + key + "\" in included content");
+    if (const DataValue* comps = content.find("components")) {
+        if (!comps->isArray()) return fail(where, "\"components\" must be an array");
+        for (const DataValue& c : comps->items())
+            if (!applyComponent(o, c, where)) return false;
+    }
+    if (const DataValue* kids = content.find("children")) {
+        if (!kids->isArray()) return fail(where, "\"children\" must be an array");
+        for (const DataValue& k : kids->items())
+            if (!buildObject(k, &o, depth + 1)) return false;
+    }
+    return true;
 }
 
 bool SceneBuilder::applyTransform(GameObject& o, const DataValue& data, const std::string& where) {

@@ -6,6 +6,11 @@
 //   { "prefab": "PlayerCar_3", "name": …, "position": …, "active": …,
 //     "overrides": [ { "path": "Body", "type": "MeshRenderer", "fields": { … }, "active": false },
 //                    { "path": "Pivot", "components": [ { "type": "…" } ], "children": [ … ] } ] }
+//   { "name": "Level4", "active": false, "include": "Game_Theme_1/Level04" }
+//     takes its components and children from assets/scenes/Game_Theme_1/Level04.json
+//     ({ "comment": …, "components": [ … ], "children": [ … ] }): at once when the object is active in
+//     its file, otherwise when it is first activated, so a scene pays only for the parts it shows.
+//     Paths inside an included file are scene paths, as in the file that includes it.
 // A component whose type derives from Transform (RectTransform) becomes the object's transform.
 // Object references are paths: in a scene from a root ("Canvas/HUD/Timer"); inside a prefab relative
 // to the prefab's root ("" or "." is the root itself). Every error names the file, the object path
@@ -31,6 +36,9 @@ public:
     /// Builds an object tree (held back from the lifecycle) under `parent` (may be null).
     /// Returns null on error (see error()).
     std::shared_ptr<GameObject> build(const DataValue& data, GameObject* parent);
+    /// Builds included content (components and children, see above) into `target`. Returns false
+    /// on error (see error()).
+    bool buildInto(const DataValue& content, GameObject& target);
     /// Resolves every reference; false on error. Call once after the last build().
     bool resolve();
     /// The root objects built so far (for path lookups of scene references).
@@ -56,6 +64,8 @@ private:
     };
 
     std::shared_ptr<GameObject> buildObject(const DataValue& data, GameObject* parent, int depth);
+    bool applyContent(GameObject& o, const DataValue& content, const std::string& where, int depth);
+    bool applyInclude(GameObject& o, const DataValue& include, const std::string& where, int depth);
     bool applyTransform(GameObject& o, const DataValue& data, const std::string& where);
     bool applyComponent(GameObject& o, const DataValue& data, const std::string& where);
     bool applyFields(GameObject& o, Component& c, const TypeInfo& type, const DataValue& fields,

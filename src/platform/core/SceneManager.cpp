@@ -1,9 +1,11 @@
 #include "platform/core/SceneManager.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/SceneBuilder.h"
 
 namespace rw {
@@ -151,6 +153,46 @@ bool SceneManager::activate(std::string_view name, const DataValue& data, std::s
         if (!r->isDestroyed()) m_engine.activateTree(*r);
     ++m_loadCount;
     m_engine.notifySceneLoaded();
+    return true;
+}
+
+bool SceneManager::isSceneName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+    char prev = '/';
+    for (char c : name) {
+        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '/';
+        if (!ok || (c == '/' && prev == '/')) return false;
+        prev = c;
+    }
+    return true;
+}
+
+bool SceneManager::buildIncluded(GameObject& object) {
+    std::string name = std::move(object.m_include);
+    object.m_include.clear();
+    if (name.empty()) return true;
+    std::string source = "assets/scenes/" + name + ".json";
+    DataValue content;
+    std::string err;
+    SceneBuilder builder(m_engine, source);
+    size_t componentsBefore = object.m_components.size();
+    if (!readSceneFile(name, content, err)) {
+        err = object.path() + ": " + err;
+    } else {
+        if (builder.buildInto(content, object)) builder.resolve();
+        if (builder.failed()) err = builder.error();
+    }
+    if (!err.empty()) {
+        builder.discard();
+        while (object.m_components.size() > componentsBefore) {
+            m_engine.releaseComponentLater(object.m_components.back());
+            object.m_components.pop_back();
+        }
+        Log::error("include refused: {}", err);
+        return false;
+    }
+    // The new parts join their (still inactive) object: they start when it is activated.
+    m_engine.activateTree(object);
     return true;
 }
 

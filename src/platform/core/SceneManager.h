@@ -14,6 +14,7 @@
 namespace rw {
 
 class Engine;
+class GameObject;
 
 class AsyncSceneLoad {
 public:
@@ -65,13 +66,20 @@ public:
     /// Number of scenes activated so far.
     int loadCount() const { return m_loadCount; }
 
+    /// Builds the content an object includes (see SceneBuilder) into it, now. False, with an error
+    /// line and the object left as it was, when the file is missing or wrong.
+    bool buildIncluded(GameObject& object);
+    /// Reads and parses assets/scenes/<name>.json.
+    bool readSceneFile(std::string_view name, DataValue& out, std::string& error) const;
+    /// Whether `name` is a scene file name: letters, digits, '_', '-', ' ' and '/' between parts.
+    static bool isSceneName(std::string_view name);
+
     // Driven by the engine.
     void advanceBackgroundLoads();
     void processPendingLoad();
     bool hasPendingLoad() const { return !m_pending.empty(); }
 
 private:
-    bool readSceneFile(std::string_view name, DataValue& out, std::string& error) const;
     bool activate(std::string_view name, const DataValue& data, std::string_view source);
     std::string scenePath(std::string_view name) const;
 

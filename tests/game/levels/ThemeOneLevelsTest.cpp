@@ -3,26 +3,17 @@
 
 #include "game/levelplay/GameManager.h"
 #include "game/state/StaticVariables.h"
+#include "game/support/LevelStart.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/SettingsStore.h"
 
 using namespace rw;
 
 namespace {
 std::unique_ptr<Engine> startLevel(int level, int car) {
-    auto e = std::make_unique<Engine>();
-    e->system<SettingsStore>().SetInt(StaticVariables::sv_ipreftutorial, 1);
-    StaticVariables::sv_ilevelSelected = level;
-    StaticVariables::sv_iselectedCar = car;
-    StaticVariables::enum_MenuState = e_MenuState::Gameplay;
-    EXPECT_TRUE(e->resources().instantiate("AdManager"));
-    std::string err;
-    EXPECT_TRUE(e->scenes().loadBuildList(&err)) << err;
-    EXPECT_TRUE(e->scenes().loadSceneNow("Game_Theme_1", &err)) << err;
-    return e;
+    return rw::test::startLevel("Game_Theme_1", level, car);
 }
 }  // namespace
 
@@ -43,22 +34,27 @@ TEST(ThemeOneLevelsTest, TheCarRestsOnTheRoadAtTheStartOfEveryLevel) {
 }
 
 // A continue puts the car at the last save point's own place: that place must be just above the road,
-// not up in the gate (the car would drop from there when it is let go).
+// not up in the gate (the car would drop from there when it is let go). Every level of every theme.
 TEST(ThemeOneLevelsTest, EverySavePointPutsTheCarBackJustAboveTheRoad) {
-    for (int level = 1; level <= 3; ++level) {
-        SCOPED_TRACE(level);
-        auto e = startLevel(level, 1);
-        e->runFor(0.1, 0.02);
-        for (const char* name : {"SavePoint_A", "SavePoint_B"}) {
-            SCOPED_TRACE(name);
-            GameObject* point =
-                e->findIncludingInactive("Levels/Level" + std::to_string(level) + "/" + std::string(name));
-            ASSERT_NE(point, nullptr);
-            RaycastHit hit;
-            Vector3 at = point->transform().position();
-            ASSERT_TRUE(e->system<PhysicsWorld>().raycast(Ray{at, Vector3{0, -1, 0}}, 10, hit));
-            EXPECT_GT(hit.distance, 0.3f);
-            EXPECT_LT(hit.distance, 1.2f);
+    for (const auto& [scene, levels] : {std::pair{"Game_Theme_1", 25}, std::pair{"Game_Theme_2", 3}}) {
+        for (int level = 1; level <= levels; ++level) {
+            SCOPED_TRACE(std::string(scene) + " level " + std::to_string(level));
+            auto e = rw::test::startLevel(scene, level, 1);
+            e->runFor(0.1, 0.02);
+            GameObject* root = e->findIncludingInactive("Levels/Level" + std::to_string(level));
+            ASSERT_NE(root, nullptr);
+            int points = 0;
+            for (const auto& child : root->children()) {
+                if (child->name().rfind("SavePoint_", 0) != 0) continue;
+                SCOPED_TRACE(child->name());
+                ++points;
+                RaycastHit hit;
+                Vector3 at = child->transform().position();
+                ASSERT_TRUE(e->system<PhysicsWorld>().raycast(Ray{at, Vector3{0, -1, 0}}, 10, hit));
+                EXPECT_GT(hit.distance, 0.3f);
+                EXPECT_LT(hit.distance, 1.2f);
+            }
+            EXPECT_GE(points, 2) << "every level has save points";
         }
     }
 }
