@@ -2,11 +2,14 @@
 
 #include "game/hud/UIHandler.h"
 #include "game/hud/UIInputHandler.h"
+#include "game/settings/PlayerSettings.h"
 #include "game/settings/SettingsPanel.h"
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 #include "platform/ui/UiNavigator.h"
 
 bool DesktopKeys::pauseShown() {
@@ -21,6 +24,12 @@ bool DesktopKeys::levelInPlay() {
 
 void DesktopKeys::onInputPhase() {
     rw::InputSystem& input = rw::InputSystem::of(engine());
+    // F11 (handled by the window) keeps the display setting in step.
+    if (rw::Window* w = engine().system<rw::RenderSystem>().window()) {
+        PlayerSettings& settings = PlayerSettings::of(engine());
+        if (w->fullscreen() != (settings.get(Setting::Fullscreen) == 1))
+            settings.set(Setting::Fullscreen, w->fullscreen() ? 1 : 0);
+    }
     const bool inPlay = levelInPlay();
     rw::UiNavigator::of(engine()).setEnabled(!inPlay);
 

@@ -4,7 +4,8 @@
 // screen, and closes the settings panel when it is open; the window losing the focus pauses a level
 // in play, as a phone app sent to the background would. While a level is in play the screen
 // buttons take no arrow-key focus (the arrows drive the car). The phone's back key ("DeviceBack")
-// is left alone: it does nothing anywhere in the game.
+// is left alone: it does nothing anywhere in the game. F11 switching the window to full screen and
+// back is stored as the display setting.
 //
 // The application makes it at start-up; tests make it with engine.system<DesktopKeys>().
 
