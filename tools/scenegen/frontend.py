@@ -1,5 +1,4 @@
-"""The splash, loading and (until the front end is built) placeholder menu scenes, and the advert
-manager's prefab with its launch pop-ups."""
+"""The splash and loading scenes, and the advert manager's prefab with its launch pop-ups."""
 
 from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, WHITE, bind, button, fullscreen, image, node, route, text)
 
@@ -37,20 +36,6 @@ def loading_scene():
                       node("Caption", "bottom", (600, 60), (0, 190), [text("", 34)])]},
         {"name": "Loader", "components": [{"type": "LoadingPage", "_progressBar": "Canvas/Bar/Fill",
                                            "_LoadingText": "Canvas/Caption"}]},
-    ]}
-
-
-def placeholder_menu(name, title):
-    buttons = []
-    for i, lvl in enumerate((1, 2, 3)):
-        buttons.append(button(f"Level{lvl}", "center", (240, 90), (-270 + i * 270, -120),
-                              [bind("Menu", "QuickPlay", "PlayLevel", lvl)], f"Level {lvl}", "Play", GREEN))
-    return {"objects": [
-        ui_camera([0.07, 0.09, 0.15, 1]),
-        {"name": "Menu", "components": [{"type": "QuickPlay"}]},
-        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": 1}],
-         "children": [fullscreen("Backdrop", [0.08, 0.1, 0.16, 1], children=[logo(110)]),
-                      node("Heading", "center", (800, 60), (0, -30), [text(title, 34)])] + buttons},
     ]}
 
 

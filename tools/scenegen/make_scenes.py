@@ -8,8 +8,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from frontend import admanager_prefab, adoverlay_prefab, loading_scene, placeholder_menu, splash_scene  # noqa: E402
+from carselection import car_selection_scene  # noqa: E402
+from frontend import admanager_prefab, adoverlay_prefab, loading_scene, splash_scene  # noqa: E402
 from gameplay import THEMES, gameplay_scene  # noqa: E402
+from levelselection import level_selection_scene  # noqa: E402
+from menu import menu_scene  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -32,9 +35,9 @@ def main():
                                                   ", do not edit"}, **content))
     write("scenes/Splash.json", splash_scene())
     write("scenes/LoadScene.json", loading_scene())
-    write("scenes/MenuScene.json", placeholder_menu("MenuScene", "Pick a level"))
-    write("scenes/CarSelection.json", placeholder_menu("CarSelection", "Car store coming soon — pick a level"))
-    write("scenes/LevelSelection.json", placeholder_menu("LevelSelection", "Pick the next level"))
+    write("scenes/MenuScene.json", menu_scene())
+    write("scenes/CarSelection.json", car_selection_scene())
+    write("scenes/LevelSelection.json", level_selection_scene())
     write("prefabs/AdManager.json", admanager_prefab())
     write("prefabs/AdOverlay.json", adoverlay_prefab())
 

@@ -83,3 +83,59 @@ def button(name, anchor, size, pos, clicks, label=None, icon=None, color=ACCENT,
 
 def fullscreen(name, color, comps=(), children=(), active=True, hit=True, sprite="White"):
     return node(name, "stretch", (0, 0), (0, 0), [image(color, sprite, hit=hit)] + list(comps), children, active)
+
+
+SOUND_CLIPS = [("audio_menu", "music_menu", True), ("audio_btn", "ui_click", False),
+               ("audio_levelSelection", "screen_level_selection", False),
+               ("audio_carSelection", "screen_car_selection", False), ("audio_levelFail", "level_fail", False),
+               ("audio_levelWin", "level_win", False), ("audio_inGame", "music_gameplay_1", True),
+               ("audio_nextCarClick", "ui_next_car", False), ("audio_pregameFail", "crash", False),
+               ("audio_nextLevelSet", "ui_next_level_page", False)]
+
+
+def sound_player(owner, name="Sounds"):
+    """The scene's sound player: the SoundManager component (for the object at `owner`) and the child
+    object holding one audio source per field."""
+    children = [{"name": field, "components": [{"type": "AudioSource", "clip": clip, "loop": loop,
+                                                 "volume": 0.55 if loop else 0.9, "playOnCreate": False}]}
+                for field, clip, loop in SOUND_CLIPS]
+    comp = {"type": "SoundManager"}
+    comp.update({field: f"{owner}/{name}/{field}" for field, _, _ in SOUND_CLIPS})
+    return comp, {"name": name, "children": children}
+
+
+def with_click_sound(node_, owner="Managers"):
+    """Every button under `node_` plays the click first."""
+    for comp in node_.get("components", []):
+        if comp.get("type") == "Button":
+            comp["onClick"] = [bind(owner, "SoundManager", "ButtonSound")] + comp["onClick"]
+    for child in node_.get("children", []):
+        with_click_sound(child, owner)
+    return node_
+
+
+def canvas(children, name="Canvas", order=0):
+    c = {"type": "Canvas", "matchWidthOrHeight": 1}
+    if order:
+        c["sortingOrder"] = order
+    return {"name": name, "components": [{"type": "RectTransform"}, c], "children": list(children)}
+
+
+def coin_balance(name, anchor, pos, money_path_holder=None):
+    """A coin counter: a dark pill with the coin and the balance text (child "Value")."""
+    return node(name, anchor, (250, 74), pos, [image(DARK, "RoundedRect")], [
+        node("Coin", "left", (56, 56), (40, 0), [image(WHITE, "Coin")]),
+        node("Value", "center", (160, 64), (28, 0), [text("0", 38, GOLD, align="MiddleRight")])])
+
+
+def sky_and_sun(sky="Sky_Sunny", sun_rot=(35, 130, 0), ambient=(0.44, 0.5, 0.6, 1), fog=(0.7, 0.82, 0.94, 1),
+                density=0.004, intensity=1.0):
+    return [
+        {"name": "Sun", "rotation": list(sun_rot), "components": [
+            {"type": "Light", "color": [1, 0.95, 0.86, 1], "intensity": intensity, "shadowStrength": 0.7,
+             "shadowDistance": 60}]},
+        {"name": "RenderSettings", "components": [
+            {"type": "RenderSettings", "skybox": sky, "ambientSkyColor": list(ambient),
+             "ambientGroundColor": [0.26, 0.25, 0.21, 1], "fog": True, "fogColor": list(fog),
+             "fogMode": "ExponentialSquared", "fogDensity": density}]},
+    ]

@@ -1,5 +1,6 @@
 #include "game/ads/AdManager.h"
 
+#include "game/frontend/CarSelectionUIHandler.h"
 #include "game/frontend/MenuManager_New.h"
 #include "game/hud/UIInputHandler.h"
 #include "game/levelplay/GameManager.h"
@@ -89,9 +90,12 @@ void AdManager::OnRewardedEarned() {
     }
     switch (rewardType) {
         case 3:
-            // Unlocking the car in view belongs to the car-selection screen.
-            logError("the car-unlock reward has no car-selection screen here; dropped");
-            rewardType = 0;
+            if (CarSelectionUIHandler* cars = CarSelectionUIHandler::staticscript) {
+                cars->videocarreward();
+            } else {
+                logError("the car-unlock reward has no car-selection screen here; dropped");
+                rewardType = 0;
+            }
             break;
         case 2:
             rewardType = 0;

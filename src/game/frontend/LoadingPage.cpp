@@ -24,6 +24,15 @@ rw::TimedSequence LoadingPage::ChangeSceneWithDelay(float delay) {
 
 void LoadingPage::onFrame() {
     if (!_AsyncProcess) return;
+    if (_AsyncProcess->isDone() && _AsyncProcess->progress() < 0.9f) {
+        // The target could not be read (no such scene, or bad data): say so and go back to the menu
+        // rather than wait on the bar for ever.
+        logError(fmt::format("scene \"{}\" could not be loaded; opening {}", _AsyncProcess->sceneName(),
+                             kFallbackScene));
+        _AsyncProcess.reset();
+        engine().scenes().loadScene(kFallbackScene);
+        return;
+    }
     if (_progressBar) _progressBar->setFillAmount(_AsyncProcess->progress() / 0.9f);
     if (_LoadingText) _LoadingText->setText("loading... ");
 }

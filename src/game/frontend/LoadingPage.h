@@ -2,7 +2,7 @@
 // The loading screen, the only component of "LoadScene": every scene change that goes through it
 // names its target in StaticVariables::sv_sLoadScene. The bar stays empty for 2 s of game time,
 // then the target loads in the background while the bar fills (a progress of 0.9 shows it full)
-// and the caption reads "loading... ".
+// and the caption reads "loading... ". A target that cannot be loaded is logged and the menu opens.
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class AsyncSceneLoad;
 
 class LoadingPage : public rw::Component {
 public:
-    /// Scene opened when the target was never named (the menu, build position 1).
+    /// Scene opened when the target was never named or cannot be loaded (the menu, build position 1).
     static constexpr const char* kFallbackScene = "MenuScene";
 
     rw::Image* _progressBar = nullptr;  ///< image whose fill amount shows the progress (may be absent)

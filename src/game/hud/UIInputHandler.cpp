@@ -1,9 +1,15 @@
 #include "game/hud/UIInputHandler.h"
 
 #include "game/ads/AdManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/frontend/CameraHandler.h"
+#include "game/frontend/CarSelectionUIHandler.h"
+#include "game/frontend/LevelSelectionManager.h"
+#include "game/frontend/MenuManager_New.h"
 #include "game/hud/UIHandler.h"
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/PlayerManager.h"
+#include "game/state/Progress.h"
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
 
@@ -56,19 +62,44 @@ void UIInputHandler::InputRecieved(std::string _inputName) {
             goToScene("LevelSelection");
         }
     } else if (c == "MenuHome") {
-        if (StaticVariables::enum_MenuState == e_MenuState::Settings)
-            missingScreen(c, "main-menu settings (MenuManager_New.SettingsOut)");
+        if (StaticVariables::enum_MenuState == e_MenuState::Settings) {
+            if (MenuManager_New* menu = MenuManager_New::staticscript)
+                menu->SettingsOut();
+            else
+                missingScreen(c, "main-menu settings (MenuManager_New)");
+        }
     } else if (c == "MoreGames") {
         if (ads)
             ads->ShowMoregames();
         else
             logError("\"MoreGames\": no advert manager");
     } else if (c == "NextCar" || c == "PrevCar") {
-        missingScreen(c, "car-selection carousel (CameraHandler)");
+        CameraHandler* carousel = CameraHandler::staticscript;
+        if (!carousel) return missingScreen(c, "car-selection carousel (CameraHandler)");
+        if (SoundManager* sound = SoundManager::staticscript) sound->NextCarClick();
+        if (c == "NextCar")
+            carousel->NextCar();
+        else
+            carousel->PrevCar();
     } else if (c == "CarSelect" || c == "BuyCar") {
-        missingScreen(c, "car-selection (CameraHandler, CarSelectionUIHandler)");
+        CameraHandler* carousel = CameraHandler::staticscript;
+        CarSelectionUIHandler* page = CarSelectionUIHandler::staticscript;
+        if (!carousel || !page)
+            return missingScreen(c, "car-selection (CameraHandler, CarSelectionUIHandler)");
+        if (c == "CarSelect") {
+            StaticVariables::sv_iselectedCar = carousel->CarSelected();
+            page->LoadLevelSelectionPage();
+        } else {
+            page->BuyVehicle(carousel->CarSelected() - 1);
+        }
     } else if (c == "LevelSelect") {
-        missingScreen(c, "themed level-selection (LevelSelectionManager)");
+        LevelSelectionManager* levels = LevelSelectionManager::staticscript;
+        if (!levels) return missingScreen(c, "themed level-selection (LevelSelectionManager)");
+        const int n = levels->currentLevel();
+        if (Progress::unlockedLevel(engine()) >= n) {
+            StaticVariables::sv_iInitialLevel = n;
+            levels->ThemeLoad();
+        }
     } else if (c == "Pause") {
         logInfo("Pause click");
         if (PlayerManager* player = PlayerManager::staticscript) player->StopCar();

@@ -1,6 +1,6 @@
 // A launch through the real scenes: the splash picture for 3 s, the welcome or welcome-back pop-up of
 // the advert manager, its claim or video, the loading picture and the menu at build position 1, then
-// a level through the loading scene with its empty bar for the first 2 s.
+// the menu's Play through the loading scene with its empty bar for the first 2 s.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,12 +87,12 @@ TEST(LaunchFlow, SplashPopUpMenuAndLoadingScreenInTheRealScenes) {
         EXPECT_FALSE(shown(e, "AdManager/Canvas/Loading"));
         EXPECT_EQ(store.GetInt(Progress::kSessionCount), c.earlierLaunches + 1) << "counted once per launch";
 
-        // A level through the loading scene.
-        e.runFor(0.5, kDt);
-        click(e, "Canvas/Level1");
+        // The menu's Play through the loading scene (the buttons show 1.5 s after the menu opens).
+        e.runFor(2.0, kDt);
+        click(e, "Canvas/MenuUI/Play");
         e.frame(kDt);
         ASSERT_EQ(e.scenes().activeSceneName(), "LoadScene");
-        EXPECT_EQ(StaticVariables::sv_sLoadScene, "Game_Theme_1");
+        EXPECT_EQ(StaticVariables::sv_sLoadScene, "CarSelection");
         auto* page = e.findObjectOfType<LoadingPage>();
         ASSERT_NE(page, nullptr);
         ASSERT_NE(page->_progressBar, nullptr) << "the loading scene has its bar";
@@ -101,6 +101,6 @@ TEST(LaunchFlow, SplashPopUpMenuAndLoadingScreenInTheRealScenes) {
         EXPECT_FLOAT_EQ(page->_progressBar->fillAmount, 0.0f);
         e.runFor(0.2, kDt);
         ASSERT_NE(page->_AsyncProcess, nullptr);
-        EXPECT_EQ(page->_AsyncProcess->sceneName(), "Game_Theme_1");
+        EXPECT_EQ(page->_AsyncProcess->sceneName(), "CarSelection");
     }
 }
