@@ -64,3 +64,14 @@ def settings_button(panel_path, anchor="topright", pos=(-70, -62), size=(92, 92)
     """The gear button that opens the panel at `panel_path`."""
     return button(name, anchor, size, pos, [bind(panel_path, "SettingsPanel", "Open")], icon="Settings",
                   color=DARK, sprite="Circle")
+
+
+def quit_confirm(parent, name="QuitConfirm"):
+    """The question asked before the game closes from the menu (Escape on the first screen)."""
+    root = f"{parent}/{name}"
+    box = node("Panel", "center", (560, 300), (0, 20), [image([0.06, 0.07, 0.1, 0.96], "RoundedRect", hit=True)], [
+        node("Question", "top", (520, 90), (0, -70), [text("Quit Rampway?", 44)]),
+        button("Stay", "bottom", (220, 80), (-125, 60), [bind(root, "QuitConfirm", "Stay")], "Stay", None, GREEN),
+        button("Quit", "bottom", (220, 80), (125, 60), [bind(root, "QuitConfirm", "Quit")], "Quit", None, BLUE),
+    ])
+    return fullscreen(name, [0, 0, 0, 0.6], [{"type": "QuitConfirm"}], [box], active=False)

@@ -1,15 +1,19 @@
 #include "game/settings/DesktopKeys.h"
 
+#include "game/frontend/MenuManager_New.h"
 #include "game/hud/UIHandler.h"
 #include "game/hud/UIInputHandler.h"
 #include "game/settings/PlayerSettings.h"
+#include "game/settings/QuitConfirm.h"
 #include "game/settings/SettingsPanel.h"
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/services/AdService.h"
 #include "platform/ui/UiNavigator.h"
 
 bool DesktopKeys::pauseShown() {
@@ -41,13 +45,47 @@ void DesktopKeys::onInputPhase() {
     const bool back = input.getKeyDown("Escape") || input.getKeyDown("GamepadStart");
     const bool gamepadBack = input.getKeyDown("GamepadB");
     if (!back && !gamepadBack) return;
+    // An advert over the screen: Escape closes it once its close button is there, and does nothing else.
+    if (auto* ads = engine().findSystem<rw::AdService>();
+        ads && ads->showing() != rw::AdService::Showing::Nothing) {
+        if (ads->canClose()) ads->closeShowing();
+        return;
+    }
     if (SettingsPanel* panel = SettingsPanel::open()) {
         panel->Close();
         return;
     }
+    if (QuitConfirm* quit = QuitConfirm::shown()) {
+        quit->Stay();
+        return;
+    }
+    if (UIHandler::staticscript) {  // a gameplay scene
+        if (!router) return;
+        if (pauseShown())
+            router->InputRecieved("Resume");
+        else if (inPlay && back)
+            router->InputRecieved("Pause");
+        return;
+    }
+    backInMenus(router);
+}
+
+void DesktopKeys::backInMenus(UIInputHandler* router) {
+    const std::string& scene = engine().scenes().activeSceneName();
+    if (MenuManager_New* menu = MenuManager_New::staticscript) {
+        // The menu's own settings page slides in to y = 0 and away to y = 1000.
+        if (menu->settingsPage && menu->settingsPage->transform().localPosition().y < 500) {
+            menu->SettingsOut();
+        } else if (StaticVariables::enum_MenuState == e_MenuState::Menu) {
+            if (rw::GameObject* ask = engine().findIncludingInactive(kQuitPath))
+                if (auto* q = ask->getComponent<QuitConfirm>()) q->Open();
+        }
+        return;
+    }
+    // The car and level pages go back the way their own back buttons do.
     if (!router) return;
-    if (pauseShown())
-        router->InputRecieved("Resume");
-    else if (inPlay && back)
-        router->InputRecieved("Pause");
+    if (scene == "CarSelection")
+        router->InputRecieved("CarBack");
+    else if (scene == "LevelSelection")
+        router->InputRecieved("LevelBack");
 }

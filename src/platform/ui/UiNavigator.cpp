@@ -66,6 +66,8 @@ const std::vector<UiNavigator::Candidate>& UiNavigator::candidates() {
     m_candidatesFrame = frame;
     m_candidates.clear();
     UiSystem& ui = UiSystem::of(engine());
+    const float screenW = static_cast<float>(engine().screen().width);
+    const float screenH = static_cast<float>(engine().screen().height);
     for (const UiSystem::Element& e : ui.elements()) {
         if (!e.graphic->hitTestable) continue;
         Button* b = pressableButton(UiSystem::receiverFor(&e.graphic->gameObject()));
@@ -75,6 +77,8 @@ const std::vector<UiNavigator::Candidate>& UiNavigator::candidates() {
             continue;
         Rect bounds = screenBounds(e.toScreen, e.rect);
         if (bounds.width < 1 || bounds.height < 1) continue;  // scaled away (popping in or out)
+        const Vector2 c = bounds.center();
+        if (c.x < 0 || c.y < 0 || c.x > screenW || c.y > screenH) continue;  // slid off the screen
         m_candidates.push_back({b, bounds.center(), bounds});
     }
     // Only what a press at its centre would reach: a pop-up hides the buttons beneath it.

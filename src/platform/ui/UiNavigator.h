@@ -4,8 +4,9 @@
 // now, Return (Enter) or the gamepad's A presses the focused one, and a ring is drawn round it. The
 // mouse highlights the button it is over.
 //
-// A button can take the focus when it is active, enabled and interactable, and nothing else is
-// drawn over its centre (so the buttons under a pop-up are passed over). The first move focuses
+// A button can take the focus when it is active, enabled and interactable, its centre is on the
+// screen and nothing else is drawn over it (so the buttons under a pop-up, or of a panel slid away,
+// are passed over). The first move focuses
 // the highest button (the leftmost of a row); each further move goes to the nearest button whose centre
 // lies in that direction (a button straight along the way beats a closer one off to the side).
 // While disabled (the game does this while a level is being driven, when the arrows steer) nothing
