@@ -55,14 +55,14 @@ def settings_panel(parent, name="Settings"):
     panel = node("Panel", "center", (1200, 640), (0, 20), [image([0.06, 0.07, 0.1, 0.96], "RoundedRect", hit=True)], [
         node("Title", "top", (600, 70), (0, -48), [text("SETTINGS", 48)]),
         *rows,
-        button("Back", "bottom", (240, 70), (0, 52), [bind(root, "SettingsPanel", "Close")], "Back", None, GREEN),
+        button("Back", "bottom", (240, 70), (0, 52), [bind(root, "OverlayPanel", "Close")], "Back", None, GREEN),
     ])
-    return fullscreen(name, [0, 0, 0, 0.6], [{"type": "SettingsPanel"}], [panel], active=False)
+    return fullscreen(name, [0, 0, 0, 0.6], [{"type": "OverlayPanel"}], [panel], active=False)
 
 
 def settings_button(panel_path, anchor="topright", pos=(-70, -62), size=(92, 92), name="SettingsButton"):
     """The gear button that opens the panel at `panel_path`."""
-    return button(name, anchor, size, pos, [bind(panel_path, "SettingsPanel", "Open")], icon="Settings",
+    return button(name, anchor, size, pos, [bind(panel_path, "OverlayPanel", "Open")], icon="Settings",
                   color=DARK, sprite="Circle")
 
 
@@ -71,7 +71,7 @@ def quit_confirm(parent, name="QuitConfirm"):
     root = f"{parent}/{name}"
     box = node("Panel", "center", (560, 300), (0, 20), [image([0.06, 0.07, 0.1, 0.96], "RoundedRect", hit=True)], [
         node("Question", "top", (520, 90), (0, -70), [text("Quit Rampway?", 44)]),
-        button("Stay", "bottom", (220, 80), (-125, 60), [bind(root, "QuitConfirm", "Stay")], "Stay", None, GREEN),
-        button("Quit", "bottom", (220, 80), (125, 60), [bind(root, "QuitConfirm", "Quit")], "Quit", None, BLUE),
+        button("Stay", "bottom", (220, 80), (-125, 60), [bind(root, "OverlayPanel", "Close")], "Stay", None, GREEN),
+        button("Quit", "bottom", (220, 80), (125, 60), [bind(root, "QuitGame", "Quit")], "Quit", None, BLUE),
     ])
-    return fullscreen(name, [0, 0, 0, 0.6], [{"type": "QuitConfirm"}], [box], active=False)
+    return fullscreen(name, [0, 0, 0, 0.6], [{"type": "OverlayPanel"}, {"type": "QuitGame"}], [box], active=False)

@@ -3,9 +3,8 @@
 #include "game/frontend/MenuManager_New.h"
 #include "game/hud/UIHandler.h"
 #include "game/hud/UIInputHandler.h"
+#include "game/settings/OverlayPanel.h"
 #include "game/settings/PlayerSettings.h"
-#include "game/settings/QuitConfirm.h"
-#include "game/settings/SettingsPanel.h"
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -51,12 +50,8 @@ void DesktopKeys::onInputPhase() {
         if (ads->canClose()) ads->closeShowing();
         return;
     }
-    if (SettingsPanel* panel = SettingsPanel::open()) {
+    if (OverlayPanel* panel = OverlayPanel::shown()) {  // the settings, the quit question
         panel->Close();
-        return;
-    }
-    if (QuitConfirm* quit = QuitConfirm::shown()) {
-        quit->Stay();
         return;
     }
     if (UIHandler::staticscript) {  // a gameplay scene
@@ -78,7 +73,7 @@ void DesktopKeys::backInMenus(UIInputHandler* router) {
             menu->SettingsOut();
         } else if (StaticVariables::enum_MenuState == e_MenuState::Menu) {
             if (rw::GameObject* ask = engine().findIncludingInactive(kQuitPath))
-                if (auto* q = ask->getComponent<QuitConfirm>()) q->Open();
+                if (auto* q = ask->getComponent<OverlayPanel>()) q->Open();
         }
         return;
     }
