@@ -2,7 +2,30 @@
 # Builds src/platform/<folders>/*.cpp into the object library rw_<NAME>. Components register
 # themselves with static registrars, so executables take every object file of the subsystems they
 # use (rw_link_whole), never a pick of archive members.
+#
+# The layers are enforced by the include path: rw_<NAME> sees only the include tree
+# <build>/include/<NAME>, which holds links to its own folders (platform/<folder>), and the trees of
+# the subsystems in DEPS through linking. An include of an undeclared subsystem does not compile.
+# tools/check_layers.py checks the same rules on the sources without a build.
 set(RW_ALL_SUBSYSTEMS "" CACHE INTERNAL "")
+
+# rw_include_tree(NAME PREFIX folder...): makes <build>/include/<NAME>/<PREFIX>/<folder> a link to
+# src/<PREFIX>/<folder> for each folder (PREFIX alone when no folder is given), and sets
+# RW_INCLUDE_TREE to <build>/include/<NAME>.
+function(rw_include_tree name prefix)
+  set(tree ${CMAKE_BINARY_DIR}/include/${name})
+  file(REMOVE_RECURSE ${tree})
+  if(ARGN)
+    file(MAKE_DIRECTORY ${tree}/${prefix})
+    foreach(folder ${ARGN})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${prefix}/${folder} ${tree}/${prefix}/${folder} SYMBOLIC)
+    endforeach()
+  else()
+    file(MAKE_DIRECTORY ${tree})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${prefix} ${tree}/${prefix} SYMBOLIC)
+  endif()
+  set(RW_INCLUDE_TREE ${tree} PARENT_SCOPE)
+endfunction()
 function(rw_subsystem name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;LIBS" ${ARGN})
   if(NOT ARG_FOLDERS)
@@ -17,7 +40,8 @@ function(rw_subsystem name)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(rw_${name} OBJECT ${sources})
-  target_include_directories(rw_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  rw_include_tree(${name} platform ${ARG_FOLDERS})
+  target_include_directories(rw_${name} PUBLIC ${RW_INCLUDE_TREE})
   target_compile_definitions(rw_${name} PUBLIC RAMPWAY_ASSETS_DIR="${RAMPWAY_ASSETS_DIR}")
   foreach(dep ${ARG_DEPS})
     target_link_libraries(rw_${name} PUBLIC rw_${dep})

@@ -255,19 +255,19 @@ bool argFromData(const DataValue& v, ArgKind kind, OpArg& out) {
             out = std::monostate{};
             return true;
         case ArgKind::Int: {
-            int i;
+            int i = 0;
             if (!FieldTraits<int>::read(v, i, ctx).empty()) return false;
             out = i;
             return true;
         }
         case ArgKind::Float: {
-            float f;
+            float f = 0;
             if (!FieldTraits<float>::read(v, f, ctx).empty()) return false;
             out = f;
             return true;
         }
         case ArgKind::Bool: {
-            bool b;
+            bool b = false;
             if (!FieldTraits<bool>::read(v, b, ctx).empty()) return false;
             out = b;
             return true;

@@ -67,7 +67,13 @@ INSTANTIATE_TEST_SUITE_P(Table, UIHandlerAwardTest,
                                            AwardCase{7, 1, 1375},
                                            // Any other value pays nothing (the 4 of a one-star timed level).
                                            AwardCase{3, 4, 0}, AwardCase{3, 0, 0}, AwardCase{3, -1, 0},
-                                           AwardCase{3, 5, 0}));
+                                           AwardCase{3, 5, 0}),
+                         [](const auto& info) {
+                             // A negative star value is spelled out: names take letters, digits and _.
+                             int stars = info.param.starValue;
+                             return "Level" + std::to_string(info.param.level) + "Stars" +
+                                    (stars < 0 ? "Minus" + std::to_string(-stars) : std::to_string(stars));
+                         });
 
 TEST_F(UIHandlerTest, TheAwardCountsUpWhileTheBalanceShowsItsNewTotalFromTheFirstStep) {
     StaticVariables::sv_ilevelSelected = 4;

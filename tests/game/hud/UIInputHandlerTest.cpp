@@ -112,20 +112,20 @@ TEST_P(UIInputHandlerSceneTest, GoesToTheTargetThroughTheLoadingScene) {
     EXPECT_EQ(s.engine.scenes().activeSceneName(), "LoadScene");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UIInputHandlerSceneTest,
-                         ::testing::Values(SceneCase{"Play", 1, "CarSelection", false},
-                                           SceneCase{"Upgrade", 1, "CarSelection", false},
-                                           SceneCase{"UpgradeLF", 1, "CarSelection", false},
-                                           SceneCase{"LevelBack", 1, "CarSelection", true},
-                                           SceneCase{"CarBack", 1, "MenuScene", true},
-                                           SceneCase{"Home", 1, "MenuScene", false},
-                                           SceneCase{"Next", 1, "LevelSelection", false},
-                                           SceneCase{"Next", 24, "LevelSelection", false},
-                                           SceneCase{"Next", 25, "MenuScene", false},
-                                           SceneCase{"Next", 26, "MenuScene", false},
-                                           SceneCase{"Next", 27, "LevelSelection", false},
-                                           // The level-fail screen's retry: the same gameplay scene again.
-                                           SceneCase{"Restart", 3, "Game_Theme_1", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, UIInputHandlerSceneTest,
+    ::testing::Values(
+        SceneCase{"Play", 1, "CarSelection", false}, SceneCase{"Upgrade", 1, "CarSelection", false},
+        SceneCase{"UpgradeLF", 1, "CarSelection", false}, SceneCase{"LevelBack", 1, "CarSelection", true},
+        SceneCase{"CarBack", 1, "MenuScene", true}, SceneCase{"Home", 1, "MenuScene", false},
+        SceneCase{"Next", 1, "LevelSelection", false}, SceneCase{"Next", 24, "LevelSelection", false},
+        SceneCase{"Next", 25, "MenuScene", false}, SceneCase{"Next", 26, "MenuScene", false},
+        SceneCase{"Next", 27, "LevelSelection", false},
+        // The level-fail screen's retry: the same gameplay scene again.
+        SceneCase{"Restart", 3, "Game_Theme_1", false}),
+    [](const auto& info) {
+        return std::string(info.param.command) + "AtLevel" + std::to_string(info.param.level);
+    });
 
 TEST_F(UIInputHandlerTest, NextLogsTheLevelAndTheMenuTurn) {
     StaticVariables::sv_ilevelSelected = 25;

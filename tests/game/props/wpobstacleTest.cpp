@@ -4,6 +4,7 @@
 #include "game/props/wpobstacle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "support/ExpectVec.h"
 
 using rw::Vector3;
 
@@ -32,11 +33,7 @@ struct PatrolFixture {
     std::vector<rw::GameObject*> waypointObjects;
 };
 
-void expectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using rwtest::expectVec;
 
 }  // namespace
 
@@ -46,7 +43,7 @@ TEST(wpobstacle, StartingWithinTheRadiusOfTheFirstPointHeadsForTheSecondInTheFir
     EXPECT_EQ(f.patrol->targetwaypoint, 1);
     // One unit toward (0, 0, 10) from (0.5, 0, 0).
     Vector3 dir = (Vector3{0, 0, 10} - Vector3{0.5f, 0, 0}).normalized();
-    expectNear(f.pos(), Vector3{0.5f, 0, 0} + dir);
+    expectVec(f.pos(), Vector3{0.5f, 0, 0} + dir);
 }
 
 TEST(wpobstacle, ANonLoopingPatrolTurnsBackOneStepAfterTheLastPointAndThenStops) {
@@ -65,7 +62,7 @@ TEST(wpobstacle, ANonLoopingPatrolTurnsBackOneStepAfterTheLastPointAndThenStops)
     EXPECT_EQ(f.patrol->targetwaypoint, 0);
     EXPECT_FALSE(f.patrol->enabled());
     f.engine.runFrames(20, kDt);
-    expectNear(f.pos(), {2, 0, 0});
+    expectVec(f.pos(), {2, 0, 0});
 }
 
 TEST(wpobstacle, ALoopingPatrolRunsFromTheLastPointStraightBackToTheFirst) {
@@ -107,7 +104,7 @@ TEST(wpobstacle, MovesOnlyThePositionAndSaysWhenItStandsOnTheLastPoint) {
     f.object->transform().setEulerAngles({0, 45, 0});
     rw::LogCapture log;
     f.engine.runFrames(2, kDt);  // frame 1: point 0 reached, to (1, 0, 0); frame 2: exactly on the last point
-    expectNear(f.pos(), {2, 0, 0});
+    expectVec(f.pos(), {2, 0, 0});
     EXPECT_EQ(log.count("destination"), 1);
     f.engine.frame(kDt);  // turns back toward point 0: no longer on the last point
     EXPECT_EQ(log.count("destination"), 1);
@@ -118,7 +115,7 @@ TEST(wpobstacle, ADisabledPatrolStandsStill) {
     PatrolFixture f({{0, 0, 0}, {4, 0, 0}});
     f.patrol->setEnabled(false);
     f.engine.runFrames(5, kDt);
-    expectNear(f.pos(), {0, 0, 0});
+    expectVec(f.pos(), {0, 0, 0});
     f.patrol->setEnabled(true);
     f.engine.frame(kDt);
     EXPECT_NEAR(f.pos().x, 1, 1e-4f);

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Along Y from y = 300.
         Case{"movable", "Y", {10, 300, 0}, {-30, 300, 5}, {10, 160, 0}, {-30, 170, 5}, {1, 1, 1}},
         // Growing in: positions never change, scale starts at zero width and height.
-        Case{"scalable", "X", {10, 20, 0}, {-30, 40, 5}, {10, 20, 0}, {-30, 40, 5}, {0, 0, 1}}));
+        Case{"scalable", "X", {10, 20, 0}, {-30, 40, 5}, {10, 20, 0}, {-30, 40, 5}, {0, 0, 1}}),
+    [](const auto& info) { return std::string(info.param.type) + "Along" + info.param.axis; });
 
 TEST(MoveMeDisable, AMoveAlongXPutsTheFirstElementAtZeroXAndTheYField) {
     UiScene s;

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "support/ExpectVec.h"
 
 namespace uitest {
 
@@ -51,11 +52,6 @@ public:
     double now() const { return engine.time().timeExact(); }
 };
 
-inline void expectVec(const rw::Vector3& got, const rw::Vector3& want, float tol,
-                      const std::string& what = "") {
-    EXPECT_NEAR(got.x, want.x, tol) << what;
-    EXPECT_NEAR(got.y, want.y, tol) << what;
-    EXPECT_NEAR(got.z, want.z, tol) << what;
-}
+using rwtest::expectVec;
 
 }  // namespace uitest

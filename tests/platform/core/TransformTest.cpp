@@ -3,14 +3,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "support/ExpectVec.h"
 
 using namespace rw;
 
-static void expectVec(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using rwtest::expectVec;
 
 TEST(EulerTest, AnglesAreReportedIn0To360AndRoundTrip) {
     struct Case {

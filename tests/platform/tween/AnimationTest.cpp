@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/Animation.h"
+#include "support/ExpectVec.h"
 
 using namespace rw;
 
@@ -11,11 +12,7 @@ namespace {
 
 constexpr double kDt = 0.02;
 
-void expectNear(const Vector3& a, const Vector3& b, float tol, const std::string& what = "") {
-    EXPECT_NEAR(a.x, b.x, tol) << what;
-    EXPECT_NEAR(a.y, b.y, tol) << what;
-    EXPECT_NEAR(a.z, b.z, tol) << what;
-}
+using rwtest::expectVec;
 
 AnimationClip slide(AnimationWrap wrap, AnimationInterpolation interp, std::vector<AnimationKey> keys) {
     AnimationClip c;
@@ -62,19 +59,19 @@ TEST_F(AnimationTest, ADoorFromSceneDataStandsStillUntilItsAnimationIsEnabled) {
 
     run(1.0);
     EXPECT_FALSE(anim->isPlaying());
-    expectNear(leaf->transform().localEulerAngles(), {0, 0, 0}, 1e-4f);
+    expectVec(leaf->transform().localEulerAngles(), {0, 0, 0}, 1e-4f);
 
     anim->setEnabled(true);  // the level's trigger opens the door
     EXPECT_TRUE(anim->isPlaying());
     run(0.5);
     EXPECT_NEAR(leaf->transform().localEulerAngles().y, 45, 1e-3);
-    expectNear(door->transform().localPosition(), {0, 1, 0}, 1e-4f);
+    expectVec(door->transform().localPosition(), {0, 1, 0}, 1e-4f);
     run(0.5);
     EXPECT_NEAR(leaf->transform().localEulerAngles().y, 90, 1e-3);
     run(1.5);
     EXPECT_FALSE(anim->isPlaying());
     EXPECT_NEAR(leaf->transform().localEulerAngles().y, 90, 1e-3);
-    expectNear(door->transform().localPosition(), {0, 4, 0}, 1e-5f);
+    expectVec(door->transform().localPosition(), {0, 4, 0}, 1e-5f);
 }
 
 TEST_F(AnimationTest, WrapModesOnceLoopAndPingPong) {
@@ -112,7 +109,7 @@ TEST_F(AnimationTest, SmoothInterpolationPassesThroughTheKeysWithoutAKink) {
     EXPECT_NEAR(AnimationClip::sample(two, 0.25f, AnimationInterpolation::Linear).x, 0.25f, 1e-6f);
 
     const K three{{0, {0, 0, 0}}, {1, {4, 2, 0}}, {3, {0, 6, 0}}};
-    expectNear(AnimationClip::sample(three, 1.0f, AnimationInterpolation::Smooth), {4, 2, 0}, 1e-5f);
+    expectVec(AnimationClip::sample(three, 1.0f, AnimationInterpolation::Smooth), {4, 2, 0}, 1e-5f);
     // The slope just before and just after the inner key is the same (the linear one jumps).
     auto slope = [&](float t0, float t1, AnimationInterpolation i) {
         return (AnimationClip::sample(three, t1, i) - AnimationClip::sample(three, t0, i)) / (t1 - t0);
@@ -120,14 +117,14 @@ TEST_F(AnimationTest, SmoothInterpolationPassesThroughTheKeysWithoutAKink) {
     const float h = 1e-3f;
     Vector3 before = slope(1 - h, 1, AnimationInterpolation::Smooth),
             after = slope(1, 1 + h, AnimationInterpolation::Smooth);
-    expectNear(before, after, 0.02f);
-    expectNear(before, {0, 2, 0}, 0.02f);  // (k2 - k0) / (t2 - t0)
+    expectVec(before, after, 0.02f);
+    expectVec(before, {0, 2, 0}, 0.02f);  // (k2 - k0) / (t2 - t0)
     Vector3 linBefore = slope(1 - h, 1, AnimationInterpolation::Linear),
             linAfter = slope(1, 1 + h, AnimationInterpolation::Linear);
     EXPECT_GT((linBefore - linAfter).magnitude(), 1.0f);
     // Outside the keys: the first and the last.
-    expectNear(AnimationClip::sample(three, -1, AnimationInterpolation::Smooth), {0, 0, 0}, 0);
-    expectNear(AnimationClip::sample(three, 9, AnimationInterpolation::Smooth), {0, 6, 0}, 0);
+    expectVec(AnimationClip::sample(three, -1, AnimationInterpolation::Smooth), {0, 0, 0}, 0);
+    expectVec(AnimationClip::sample(three, 9, AnimationInterpolation::Smooth), {0, 6, 0}, 0);
 }
 
 TEST_F(AnimationTest, DisablingStopsWhereItIsAndEnablingAgainStartsOver) {
@@ -175,14 +172,14 @@ TEST_F(AnimationTest, RootMotionWalksAlongTheOwnForwardAxisWhileTheClipPlays) {
     a->setEnabled(false);
     a->setEnabled(true);
     run(2.0);
-    expectNear(character->transform().position(), {3, 0, 0}, 1e-3f);
+    expectVec(character->transform().position(), {3, 0, 0}, 1e-3f);
     // Turned round (as the characters do when they meet the car), it walks back.
     character->transform().setEulerAngles({0, 270, 0});
     run(1.0);
-    expectNear(character->transform().position(), {1.5f, 0, 0}, 1e-3f);
+    expectVec(character->transform().position(), {1.5f, 0, 0}, 1e-3f);
     a->setEnabled(false);
     run(1.0);
-    expectNear(character->transform().position(), {1.5f, 0, 0}, 1e-3f);
+    expectVec(character->transform().position(), {1.5f, 0, 0}, 1e-3f);
 
     // A clip that plays once walks only while it plays.
     GameObject* once = e.createObject("Once");
@@ -194,7 +191,7 @@ TEST_F(AnimationTest, RootMotionWalksAlongTheOwnForwardAxisWhileTheClipPlays) {
     b->rootMotionSpeed = 2;
     b->setEnabled(true);
     run(3.0);
-    expectNear(once->transform().position(), {0, 0, 2}, 1e-3f);
+    expectVec(once->transform().position(), {0, 0, 2}, 1e-3f);
 }
 
 TEST_F(AnimationTest, BadClipDataIsRefusedWithWhereAndWhy) {
@@ -233,7 +230,7 @@ TEST_F(AnimationTest, BadClipDataIsRefusedWithWhereAndWhy) {
     a->setEnabled(true);
     EXPECT_TRUE(log.contains("'Missing', which is not below this object"));
     run(1.0);
-    expectNear(a->transform().localPosition(), {0, 0, 5}, 1e-4f);
+    expectVec(a->transform().localPosition(), {0, 0, 5}, 1e-4f);
     a->PlayClip("Nope");
     EXPECT_TRUE(log.contains("no clip named 'Nope'"));
     EXPECT_FALSE(a->isPlaying());

@@ -6,16 +6,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/CurvePath.h"
+#include "support/ExpectVec.h"
 
 using namespace rw;
 
 namespace {
 
-void expectNear(const Vector3& a, const Vector3& b, float tol, const std::string& what = "") {
-    EXPECT_NEAR(a.x, b.x, tol) << what;
-    EXPECT_NEAR(a.y, b.y, tol) << what;
-    EXPECT_NEAR(a.z, b.z, tol) << what;
-}
+using rwtest::expectVec;
 
 // The reference: the curve evaluated in double and its length summed over very fine chords.
 struct Reference {
@@ -68,14 +65,13 @@ TEST_F(CurvePathTest, PointAtParameterFollowsTheSegmentsAndClampsAtBothEnds) {
         {2.5f, p[6]},   // and past the end: the end point
         {100.0f, p[6]},
     };
-    for (auto [t, expected] : table)
-        expectNear(path->pointAt(t), expected, 1e-5f, "t = " + std::to_string(t));
+    for (auto [t, expected] : table) expectVec(path->pointAt(t), expected, 1e-5f, "t = " + std::to_string(t));
 
     // The points are in the object's local space.
     obj->transform().setPosition({10, 0, 0});
     obj->transform().setEulerAngles({0, 90, 0});
-    expectNear(path->pointAt(1.0f), {10, 0, -4}, 1e-4f);  // local +x turns to world -z
-    expectNear(path->localPointAt(1.0f), p[3], 1e-6f);
+    expectVec(path->pointAt(1.0f), {10, 0, -4}, 1e-4f);  // local +x turns to world -z
+    expectVec(path->localPointAt(1.0f), p[3], 1e-6f);
 }
 
 TEST_F(CurvePathTest, DistanceAlongAStraightKilometreWithUnevenHandlesIsWithinOneCentimetre) {
@@ -88,8 +84,8 @@ TEST_F(CurvePathTest, DistanceAlongAStraightKilometreWithUnevenHandlesIsWithinOn
         ASSERT_NEAR(q.x, d, 0.01f) << "at distance " << d;
         ASSERT_EQ(q.y, 0.0f);
     }
-    expectNear(path->pointAtDistance(-5.0f), {0, 0, 0}, 1e-6f);
-    expectNear(path->pointAtDistance(1e6f), {1000, 0, 0}, 1e-6f);
+    expectVec(path->pointAtDistance(-5.0f), {0, 0, 0}, 1e-6f);
+    expectVec(path->pointAtDistance(1e6f), {1000, 0, 0}, 1e-6f);
     EXPECT_FLOAT_EQ(path->parameterAtDistance(1e6f), 1.0f);
 }
 
@@ -107,25 +103,25 @@ TEST_F(CurvePathTest, DistanceAlongACurvedKilometreMatchesAFineReference) {
         EXPECT_NEAR(ref.lengthTo(t, 50000), d, 0.01) << "at distance " << d;
         double q[3];
         ref.at(t, q);
-        expectNear(path->pointAtDistance(static_cast<float>(d)), {float(q[0]), float(q[1]), float(q[2])},
-                   0.01f);
+        expectVec(path->pointAtDistance(static_cast<float>(d)), {float(q[0]), float(q[1]), float(q[2])},
+                  0.01f);
     }
-    expectNear(path->pointAtDistance(static_cast<float>(total) + 50), path->controlPoints.back(), 1e-4f);
-    expectNear(path->pointAtDistance(0), path->controlPoints.front(), 1e-6f);
+    expectVec(path->pointAtDistance(static_cast<float>(total) + 50), path->controlPoints.back(), 1e-4f);
+    expectVec(path->pointAtDistance(0), path->controlPoints.front(), 1e-6f);
 }
 
 TEST_F(CurvePathTest, TangentFollowsTheDirectionOfTravel) {
     // A quarter circle of radius 10 from +x round to +z.
     const float k = 0.5523f * 10;
     path->controlPoints = {{10, 0, 0}, {10, 0, k}, {k, 0, 10}, {0, 0, 10}};
-    expectNear(path->tangentAt(0), {0, 0, 1}, 1e-5f);
-    expectNear(path->tangentAt(1), {-1, 0, 0}, 1e-5f);
+    expectVec(path->tangentAt(0), {0, 0, 1}, 1e-5f);
+    expectVec(path->tangentAt(1), {-1, 0, 0}, 1e-5f);
     Vector3 mid = path->tangentAt(0.5f);
-    expectNear(mid, Vector3{-1, 0, 1}.normalized(), 1e-4f);
-    expectNear(path->tangentAtDistance(path->length() / 2), mid, 1e-3f);
+    expectVec(mid, Vector3{-1, 0, 1}.normalized(), 1e-4f);
+    expectVec(path->tangentAtDistance(path->length() / 2), mid, 1e-3f);
     // A handle on its end point still gives a direction.
     path->controlPoints = {{0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {0, 0, 10}};
-    expectNear(path->tangentAt(0), {0, 0, 1}, 1e-4f);
+    expectVec(path->tangentAt(0), {0, 0, 1}, 1e-4f);
 }
 
 TEST_F(CurvePathTest, PointsComeFromSceneDataAndTheTableFollowsChanges) {
@@ -139,17 +135,17 @@ TEST_F(CurvePathTest, PointsComeFromSceneDataAndTheTableFollowsChanges) {
     CurvePath* flight = e.find("Flight")->getComponent<CurvePath>();
     ASSERT_NE(flight, nullptr);
     EXPECT_NEAR(flight->length(), 30, 1e-4);
-    expectNear(flight->pointAtDistance(15), {0, 50, 15}, 1e-4f);
+    expectVec(flight->pointAtDistance(15), {0, 50, 15}, 1e-4f);
     flight->controlPoints.back() = {0, 0, 60};
     EXPECT_NEAR(flight->length(), 60, 1e-4);
 }
 
 TEST_F(CurvePathTest, TooFewPointsMakeNoSegmentsAndExtraPointsAreReported) {
     EXPECT_EQ(path->length(), 0.0f);
-    expectNear(path->pointAt(0.5f), Vector3::zero(), 0);
+    expectVec(path->pointAt(0.5f), Vector3::zero(), 0);
     path->controlPoints = {{1, 2, 3}, {4, 5, 6}};
     EXPECT_EQ(path->segmentCount(), 0);
-    expectNear(path->pointAtDistance(3), {1, 2, 3}, 0);
+    expectVec(path->pointAtDistance(3), {1, 2, 3}, 0);
 
     LogCapture log;
     path->controlPoints = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {9, 9, 9}};

@@ -159,7 +159,9 @@ TEST_P(FadeTest, FadeRunsInRealTimeWhateverTheTimeScale) {
     EXPECT_FALSE(image->isFading());
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, FadeTest, ::testing::Values(1.0f, 0.2f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(TimeScales, FadeTest, ::testing::Values(1.0f, 0.2f, 0.0f), [](const auto& info) {
+    return "Scale" + std::to_string(static_cast<int>(info.param * 100)) + "Percent";
+});
 
 TEST_F(ImageTest, FadeInGameTimeFollowsTheTimeScaleWhenAsked) {
     engine.time().setTimeScale(0.2f);

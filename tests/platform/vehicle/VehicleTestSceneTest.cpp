@@ -70,7 +70,11 @@ TEST_P(VehicleTestScene, DrivesTheCarTheCommandLineSelected) {
 
 INSTANTIATE_TEST_SUITE_P(Cars, VehicleTestScene,
                          ::testing::Values(SceneCase{4, 4}, SceneCase{15, 15}, SceneCase{0, 1},
-                                           SceneCase{99, 1}));
+                                           SceneCase{99, 1}),
+                         [](const auto& info) {
+                             return "Selected" + std::to_string(info.param.selected) + "Drives" +
+                                    std::to_string(info.param.expected);
+                         });
 
 TEST(VehicleTestSceneTest, HasARampAFifteenDegreeSlopeAndConesAndTheKeysWork) {
     ensureGameComponentTypes();
