@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 std::vector<OverlayPanel*>& shownPanels() {
@@ -27,6 +28,18 @@ void OverlayPanel::Close() {
 void OverlayPanel::onEnable() {
     std::erase(shownPanels(), this);
     shownPanels().push_back(this);
+}
+
+void OverlayPanel::onLateFrame() {
+    auto* screen = dynamic_cast<rw::RectTransform*>(&transform());
+    if (!screen) return;
+    const rw::Rect area = screen->rect();
+    for (const auto& child : gameObject().children()) {
+        auto* box = dynamic_cast<rw::RectTransform*>(&child->transform());
+        if (!box || box->sizeDelta.x <= 0 || box->sizeDelta.y <= 0) continue;
+        float fit = std::min({1.0f, area.width / box->sizeDelta.x, area.height / box->sizeDelta.y});
+        if (box->localScale().x != fit) box->setLocalScale({fit, fit, 1});
+    }
 }
 
 void OverlayPanel::onDisable() {

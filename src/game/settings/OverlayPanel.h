@@ -1,6 +1,7 @@
 #pragma once
 // A panel shown over a screen that Escape (or the gamepad's B) closes before anything else: the
 // player-settings panel, the quit question. Open shows it (activates its object), Close hides it.
+// Its object covers the screen; each child box is shrunk (never grown) to fit a narrow window.
 
 #include "platform/core/Component.h"
 
@@ -13,6 +14,7 @@ public:
     void Close();
 
     void onEnable() override;
+    void onLateFrame() override;
     void onDisable() override;
     void onDestroy() override;
 };
