@@ -4,6 +4,7 @@
 // afresh every 15 s of play, outside the timing, so that every sample is a level in play.
 // BM_GameplayFrame/N is level N; "allocs/frame" is what an average frame allocates (steady driving
 // allocates nothing; passing a route marker or a save point switches objects on, which does).
+// BM_PropsTestFrame is the same for the props proving ground.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,7 +21,7 @@ using namespace rw;
 
 namespace {
 
-std::unique_ptr<Engine> startLevel(int level, std::string& error) {
+std::unique_ptr<Engine> startLevel(const char* scene, int level, std::string& error) {
     auto e = std::make_unique<Engine>();
     e->system<SettingsStore>().SetInt(StaticVariables::sv_ipreftutorial, 1);
     StaticVariables::sv_ilevelSelected = level;
@@ -28,18 +29,15 @@ std::unique_ptr<Engine> startLevel(int level, std::string& error) {
     StaticVariables::enum_MenuState = e_MenuState::Gameplay;
     RouteAutopilot::engageAtStart = true;
     if (!e->resources().instantiate("AdManager")) error = "no advert manager";
-    if (!e->scenes().loadBuildList(&error) || !e->scenes().loadSceneNow("Game_Theme_1", &error))
-        return nullptr;
+    if (!e->scenes().loadBuildList(&error) || !e->scenes().loadSceneNow(scene, &error)) return nullptr;
     e->runFor(3.5, 1.0 / 60);  // the start delay: play begins after 3 s
     return e;
 }
 
-void BM_GameplayFrame(benchmark::State& state) {
+void measureFrames(benchmark::State& state, const char* scene, int level, int framesPerRun) {
     Log::setLevel(LogLevel::Off);  // the props' log lines are not what is measured
-    const int level = static_cast<int>(state.range(0));
-    constexpr int kFramesPerRun = 15 * 60;
     std::string error;
-    std::unique_ptr<Engine> e = startLevel(level, error);
+    std::unique_ptr<Engine> e = startLevel(scene, level, error);
     if (!e) {
         state.SkipWithError(error.c_str());
         return;
@@ -47,10 +45,10 @@ void BM_GameplayFrame(benchmark::State& state) {
     int frames = 0;
     uint64_t allocations = 0, timedFrames = 0;
     for (auto _ : state) {
-        if (++frames > kFramesPerRun) {
+        if (++frames > framesPerRun) {
             state.PauseTiming();
             e.reset();
-            e = startLevel(level, error);
+            e = startLevel(scene, level, error);
             frames = 1;
             state.ResumeTiming();
             if (!e) {
@@ -67,6 +65,17 @@ void BM_GameplayFrame(benchmark::State& state) {
     RouteAutopilot::engageAtStart = false;
     Log::setLevel(LogLevel::Info);
 }
+
+void BM_GameplayFrame(benchmark::State& state) {
+    measureFrames(state, "Game_Theme_1", static_cast<int>(state.range(0)), 15 * 60);
+}
 BENCHMARK(BM_GameplayFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The props proving ground: every station along the road, all of them set off on the way, and the
+// jump's slow motion; started afresh every 30 s, so a run covers the whole road.
+void BM_PropsTestFrame(benchmark::State& state) {
+    measureFrames(state, "PropsTest", 1, 30 * 60);
+}
+BENCHMARK(BM_PropsTestFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

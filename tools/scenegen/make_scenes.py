@@ -13,6 +13,7 @@ from frontend import admanager_prefab, adoverlay_prefab, loading_scene, splash_s
 from gameplay import THEMES, gameplay_scene  # noqa: E402
 from levelselection import level_selection_scene  # noqa: E402
 from menu import menu_scene  # noqa: E402
+from propstest import props_files  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -40,6 +41,8 @@ def main():
     write("scenes/LevelSelection.json", level_selection_scene())
     write("prefabs/AdManager.json", admanager_prefab())
     write("prefabs/AdOverlay.json", adoverlay_prefab())
+    for rel, data in props_files():
+        write(rel, data)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 slowly orbiting it; the four-piece title, the menu buttons that pop in, the side buttons that slide in,
 the settings panel with its sound switch, and the coin balance."""
 
+import dailybonus
 from settings_panel import quit_confirm, settings_button
 from settings_panel import settings_panel as player_settings_panel
 from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, WHITE, bind, button, canvas, coin_balance, fullscreen, image,
@@ -16,8 +17,8 @@ SETTINGS_POS = [100, 251]
 
 def menu_extras():
     """Further menu widgets (daily bonus, rating, reminders) that other parts of the game add to the menu
-    canvas, drawn above the menu and below the settings panel. Empty for now."""
-    return []
+    canvas, drawn above the menu and below the settings panel."""
+    return dailybonus.menu_extras()
 
 
 def orbit(seconds=60):

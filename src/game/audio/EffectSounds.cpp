@@ -1,4 +1,4 @@
-// The one-shot effects of the world: a crash into traffic or an obstacle, an explosion.
+// The one-shot effects of the world: a crash into traffic or an obstacle, an explosion, a creak.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -102,12 +102,42 @@ void explosion(Buffer& out) {
     normalize(out, kEffectPeak);
 }
 
+// Timber giving way under a load: stick-slip ticks whose rate wanders and rises, through two
+// woody resonances, swelling in and dying away.
+void creak(Buffer& out) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    size_t frames = out.size();
+    float seconds = static_cast<float>(frames) / kRate;
+    Noise wobble(81);
+    Filter body(kRate, FilterMode::BandPass);
+    Filter grain(kRate, FilterMode::BandPass);
+    body.set(420.0f, 4.0f);
+    grain.set(1150.0f, 3.0f);
+    float phase = 0.0f, drift = 0.0f;
+    for (size_t i = 0; i < frames; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        if ((i & 63) == 0) drift = 0.9f * drift + 0.1f * (wobble.uniform() * 2.0f - 1.0f);
+        float rate = 38.0f + 30.0f * (t / seconds) + 22.0f * drift;  // ticks per second
+        phase += rate / kRate;
+        float tick = 0.0f;
+        if (phase >= 1.0f) {
+            phase -= 1.0f;
+            tick = 1.0f;
+        }
+        float swell = std::min(1.0f, t / 0.25f) * std::exp(-std::max(0.0f, t - seconds * 0.55f) * 5.0f);
+        out[i] = (body.process(tick) * 1.6f + grain.process(tick) * 0.7f) * swell;
+    }
+    fadeEdges(out, 1, 0.002, 0.15);
+    normalize(out, kEffectPeak);
+}
+
 }  // namespace
 
 // To add a sound of this kind: write its recipe above and give it a line here.
 const SoundSet::Registrar kRegistered{{
     {{"crash", "the car hits traffic or an obstacle", 1, false}, [] { return secondsToFrames(1.6); }, crash},
     {{"explosion", "an explosive goes off", 1, false}, [] { return secondsToFrames(3.0); }, explosion},
+    {{"creak", "timber creaks under a load", 1, false}, [] { return secondsToFrames(1.4); }, creak},
 }};
 
 }  // namespace rw

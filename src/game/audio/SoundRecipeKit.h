@@ -2,7 +2,7 @@
 // The game's own sounds, made by the synthesiser rather than recorded, and the tools their recipes
 // share. Sources name them in their `clip` field ("music_menu", "crash" …). The recipes live by
 // kind: MusicSounds.cpp, InterfaceSounds.cpp (screens, buttons, outcome jingles), VehicleSounds.cpp
-// (engine, tyre and aircraft loops) and EffectSounds.cpp (crash, explosion). To add one, write its
+// (engine, tyre and aircraft loops) and EffectSounds.cpp (crash, explosion, creak). To add one, write its
 // render function in the file of its kind and give it a line in that file's registrar.
 //
 // The sounds (S: stereo, L: made to loop — set the source's `loop`):
@@ -16,6 +16,7 @@
 //   level_win (S)              the win fanfare           explosion        an explosive goes off
 //   engine_loop (L)            a car engine at pitch 1 (about 1500 rpm); the car raises the pitch
 //   tyre_skid (L)              tyres sliding             helicopter_loop (L), plane_loop (L)  aircraft
+//   creak                      timber creaking under a load (the sinking platform)
 // Mono sounds can play in 3D; stereo ones are heard in 2D only.
 //
 // The tools: the sample rate and peak levels, mixing a mono voice into a mono or stereo buffer, a

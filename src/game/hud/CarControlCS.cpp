@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -16,6 +17,18 @@ namespace {
 rw::Image* pedalImage(rw::Engine& engine, const char* name) {
     rw::GameObject* o = engine.findIncludingInactive(name);
     return o ? o->getComponent<rw::Image>() : nullptr;
+}
+
+// Whether a finger is on the pedal (a shown pedal only).
+bool pressed(const rw::Image* pedal, const rw::InputSystem& input) {
+    if (!pedal || !pedal->isActiveAndEnabled()) return false;
+    const rw::RectTransform* rect = pedal->rectTransform();
+    if (!rect) return false;
+    for (int i = 0; i < input.touchCount(); ++i) {
+        const rw::Touch& t = input.touch(i);
+        if (!t.ended() && rect->containsScreenPoint(t.position)) return true;
+    }
+    return false;
 }
 
 void showPedal(rw::Image* pedal, bool on) {
@@ -69,6 +82,12 @@ void CarControlCS::onPhysicsStep() {
     auto& input = engine().system<rw::InputSystem>();
     if (mobileInput) {
         // 4. Pedal mode, while a finger is on the screen; otherwise the wheels keep what they had.
+        // A finger on the gas pedal drives, on the brake pedal backs up, on the left or right
+        // pedal steers; gas and brake together (or left and right) cancel out.
+        throttleInput =
+            static_cast<int>(pressed(gasPedal, input)) - static_cast<int>(pressed(brakePedal, input));
+        steerInput =
+            static_cast<int>(pressed(rightPedal, input)) - static_cast<int>(pressed(leftPedal, input));
         if (input.touchCount() > 0) {
             for (size_t i = 0; i < 2; ++i)
                 if (rw::WheelCollider* w = wheel(i))

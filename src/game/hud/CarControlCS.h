@@ -59,8 +59,9 @@ public:
     static std::string GearText(int gear, bool reversing);
 
 private:
-    int throttleInput = 0;   // pedal throttle: the motor torque factor in pedal mode
-    int steerInput = 0;      // pedal steering: the steer angle factor in pedal mode
+    int throttleInput =
+        0;  // pedal throttle, −1 (brake pedal) to 1 (gas pedal): the torque factor in pedal mode
+    int steerInput = 0;  // pedal steering, −1 (left pedal) to 1 (right pedal): the steer factor in pedal mode
     bool reversing = false;  // the car moves backwards
     float currentSpeed = 0;  // mph, of the last physics step
     int gear = 0;            // gear shown on the overlay

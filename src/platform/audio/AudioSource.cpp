@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
@@ -18,6 +19,7 @@ RW_COMPONENT(AudioSource) {
         .field("spatialBlend", &AudioSource::spatialBlend)
         .field("minDistance", &AudioSource::minDistance)
         .field("maxDistance", &AudioSource::maxDistance)
+        .field("ignoreSlowMotion", &AudioSource::ignoreSlowMotion)
         .op("Play", &AudioSource::Play)
         .op("Stop", &AudioSource::Stop)
         .op("Pause", &AudioSource::Pause)
@@ -115,6 +117,12 @@ void AudioSource::onDisable() {
 void AudioSource::onDestroy() {
     if (m_system) m_system->sourceRelease(*this);
     m_system = nullptr;
+}
+
+float AudioSource::effectivePitch(float slowMotion) const {
+    float p = std::isfinite(pitch) ? std::clamp(pitch, 0.01f, 8.0f) : 1.0f;
+    if (!ignoreSlowMotion && slowMotion != 1.0f) p = std::clamp(p * slowMotion, 0.01f, 8.0f);
+    return p;
 }
 
 }  // namespace rw

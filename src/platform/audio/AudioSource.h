@@ -42,6 +42,11 @@ public:
     float minDistance = 1.0f;
     /// Metres: beyond this a 3D source gets no quieter (inverse-distance fade in between). Default 500.
     float maxDistance = 500.0f;
+    /// Keeps its pitch in slow motion (see AudioSystem::setSlowMotion). Default false.
+    bool ignoreSlowMotion = false;
+    /// The pitch played: `pitch` (clamped to 0.01–8) times the audio system's slow-motion factor,
+    /// unless the source ignores it.
+    float effectivePitch(float slowMotion) const;
 
     /// Starts the clip from its beginning (restarting it when it is already playing).
     void Play();

@@ -358,7 +358,7 @@ void AudioSystem::sourceUpdate(AudioSource& source) {
     m_backend->bind();
     ALuint v = source.m_voice;
     float volume = sourceVolume(source);
-    float pitch = std::isfinite(source.pitch) ? std::clamp(source.pitch, 0.01f, 8.0f) : 1.0f;
+    float pitch = source.effectivePitch(m_slowMotion);
     float blend = std::isfinite(source.spatialBlend) ? std::clamp(source.spatialBlend, 0.0f, 1.0f) : 0.0f;
     Vector3 direction;
     float gain = volume;
@@ -431,13 +431,17 @@ void AudioSystem::listenerDisabled(AudioListener& listener) {
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), &listener), m_listeners.end());
 }
 
+void AudioSystem::setSlowMotion(float factor) {
+    m_slowMotion = std::isfinite(factor) ? std::clamp(factor, 0.01f, 1.0f) : 1.0f;
+}
+
 void AudioSystem::onInputPhase() {
     // Sources without a voice keep time by the frame's unscaled delta.
     double dt = engine().time().unscaledDeltaTime();
     for (AudioSource* s : m_sources) {
         if (s->m_voice || s->m_state != AudioSource::State::Playing || !s->m_clip) continue;
         double length = s->m_clip->length();
-        float pitch = std::isfinite(s->pitch) ? std::clamp(s->pitch, 0.01f, 8.0f) : 1.0f;
+        float pitch = s->effectivePitch(m_slowMotion);
         s->m_virtualTime += dt * pitch;
         if (s->m_virtualTime < length) continue;
         if (s->loop && length > 0.0) {

@@ -57,6 +57,10 @@ public:
     void setGroupVolume(AudioGroup group, float volume);
     /// What a source plays at before any distance fade: its volume × its group's volume.
     float sourceVolume(const AudioSource& source) const;
+    /// Slow motion heard: every source's pitch (and speed) times `factor` (0.01–1; 1 = off),
+    /// except sources that ignore it. The game sets it with its slow-motion time scale.
+    void setSlowMotion(float factor);
+    float slowMotion() const { return m_slowMotion; }
 
     /// A clip by name: a sound of the SoundSet ("crash"), a clip added with addClip, or a WAV or
     /// Ogg file under the assets folder ("sounds/horn.wav"). nullptr when there is none, with the
@@ -103,6 +107,7 @@ private:
     int m_loopbackRate = 44100;
     float m_listenerVolume = 1.0f;
     float m_groupVolumes[2] = {1.0f, 1.0f};  // by AudioGroup
+    float m_slowMotion = 1.0f;
     std::unique_ptr<Backend> m_backend;
     std::vector<AudioSource*> m_sources;
     std::vector<AudioListener*> m_listeners;

@@ -39,6 +39,7 @@ constexpr GameSound kGameSounds[] = {
     {"explosion", 1, false, 132300},
     {"helicopter_loop", 1, true, 88200},
     {"plane_loop", 1, true, 88200},
+    {"creak", 1, false, 61740},
 };
 
 void PrintTo(const GameSound& s, std::ostream* os) {

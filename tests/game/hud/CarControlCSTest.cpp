@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/hud/CarControlCS.h"
 #include "game/screens/UiFixture.h"
@@ -11,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
 using namespace rw;
@@ -167,9 +169,41 @@ TEST_F(CarControlCSTest, PedalModeActsOnlyWhileAFingerIsOnTheScreen) {
     EXPECT_FLOAT_EQ(wheel("FL")->steerAngle, 7.0f);
     input.injectTouch(0, TouchPhase::Began, {100, 100});
     steps(1);
-    // Nothing turns the pedal touches into inputs, so a finger down applies no torque and no steering.
+    // A finger on no pedal applies no torque and no steering.
     for (const char* w : {"FL", "FR", "RL", "RR"}) EXPECT_FLOAT_EQ(wheel(w)->motorTorque, 0.0f) << w;
     EXPECT_FLOAT_EQ(wheel("FL")->steerAngle, 0.0f);
+}
+
+TEST_F(CarControlCSTest, InPedalModeAFingerOnAPedalDrivesBacksUpOrSteers) {
+    car->mobileInput = true;
+    steps(1);  // the pedals show
+    // Spread the pedals over the screen: left, right, brake, gas from left to right.
+    const char* names[] = {"Canvas/LeftPedal", "Canvas/RightPedal", "Canvas/BrakePedal", "Canvas/GasPedal"};
+    for (int i = 0; i < 4; ++i)
+        s.obj(names[i])->transform().setLocalPosition({-450.0f + 300.0f * static_cast<float>(i), -200, 0});
+    auto centre = [&](const char* name) { return s.comp<Image>(name)->rectTransform()->screenCenter(); };
+    struct Case {
+        const char* name;
+        std::vector<const char*> pedals;
+        float torque, steer;
+    };
+    auto& input = s.engine.system<InputSystem>();
+    for (const Case& c :
+         {Case{"gas", {"Canvas/GasPedal"}, 1000, 0}, Case{"brake", {"Canvas/BrakePedal"}, -1000, 0},
+          Case{"gas and left", {"Canvas/GasPedal", "Canvas/LeftPedal"}, 1000, -25},
+          Case{"right", {"Canvas/RightPedal"}, 0, 25},
+          Case{"gas and brake", {"Canvas/GasPedal", "Canvas/BrakePedal"}, 0, 0}}) {
+        for (size_t f = 0; f < c.pedals.size(); ++f)
+            input.injectTouch(static_cast<int>(f), TouchPhase::Began, centre(c.pedals[f]));
+        steps(1);
+        for (const char* w : {"FL", "FR", "RL", "RR"})
+            EXPECT_FLOAT_EQ(wheel(w)->motorTorque, c.torque) << c.name;
+        EXPECT_FLOAT_EQ(wheel("FL")->steerAngle, c.steer) << c.name;
+        EXPECT_FLOAT_EQ(wheel("RL")->steerAngle, 0) << c.name;
+        for (size_t f = 0; f < c.pedals.size(); ++f)
+            input.injectTouch(static_cast<int>(f), TouchPhase::Ended, centre(c.pedals[f]));
+        steps(2);
+    }
 }
 
 TEST_F(CarControlCSTest, TheGearTableSetsTheGearAndTheEnginePitch) {

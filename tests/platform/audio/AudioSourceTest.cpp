@@ -265,3 +265,22 @@ TEST_F(AudioLoopbackTest, PauseHoldsThePlaceAndUnPauseGoesOnFromIt) {
 }
 
 }  // namespace
+
+TEST_F(AudioLoopbackTest, SlowMotionLowersEveryPitchExceptWhereASourceIgnoresIt) {
+    AudioSource* s = speaker(rw::test::sineClip("sine441", 441.0f, 1.0), true);
+    s->Play();
+    struct Case {
+        float slowMotion;
+        bool ignore;
+        int crossings;  // in half a second
+    };
+    for (Case c : {Case{0.2f, false, 88}, Case{0.5f, false, 220}, Case{0.2f, true, 441},
+                   Case{1.0f, false, 441}, Case{0.0f, false, 4}}) {
+        s->ignoreSlowMotion = c.ignore;
+        audio->setSlowMotion(c.slowMotion);  // 0 is taken as the lowest factor, 0.01
+        engine.frame(1.0 / 60.0);
+        render(0.05);  // past the change
+        EXPECT_NEAR(render(0.5).zeroCrossings(), c.crossings, 4)
+            << "slow motion " << c.slowMotion << " ignored " << c.ignore;
+    }
+}
