@@ -20,6 +20,7 @@
 #include "platform/services/ProcessRunner.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/SaveNotice.h"
+#include "platform/ui/UiNavigator.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rw {
@@ -156,9 +157,12 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
             code = kExitBadInput;
             break;
         }
-        // Without vsync (offscreen drivers) do not spin faster than 250 frames a second.
+        // Without vsync (offscreen drivers) do not spin faster than 250 frames a second; a frame-rate
+        // cap waits out the rest of its frame.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < 0.004) SDL_Delay(static_cast<Uint32>((0.004 - spent) * 1000));
+        double least = 0.004;
+        if (window && window->frameRateCap() > 0) least = std::max(least, 1.0 / window->frameRateCap());
+        if (spent < least) SDL_Delay(static_cast<Uint32>((least - spent) * 1000));
     }
     if (stats && engine.time().frameCount() > 0)
         stats->record(static_cast<double>(SDL_GetPerformanceCounter() - last) * 1000.0 / frequency, engine);
@@ -234,6 +238,7 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
         std::cerr << "rampway: " << error << "\n";
         return kExitBadInput;
     }
+    UiNavigator::of(engine);  // arrows, Return and the gamepad on every screen
     InputScriptPlayer* script = nullptr;
     if (!options.script.empty()) {
         InputScript parsed;

@@ -266,6 +266,19 @@ bool parseTouch(LineReader& r) {
     return r.finish();
 }
 
+bool parseFocus(LineReader& r) {
+    const std::string& what = r.tokens[r.i++].text;
+    if (what == "lost")
+        r.line.kind = ScriptLine::Kind::FocusLost;
+    else if (what == "gained")
+        r.line.kind = ScriptLine::Kind::FocusGained;
+    else {
+        r.error = "focus " + what + ": use focus lost or focus gained";
+        return false;
+    }
+    return r.finish();
+}
+
 bool parseKey(LineReader& r) {
     const std::vector<Token>& t = r.tokens;
     size_t& i = r.i;
@@ -464,6 +477,7 @@ constexpr Verb kVerbs[] = {
     {"tap", 1, "tap needs the path of an object", oneWord<ScriptLine::Kind::Tap, &ScriptLine::path>},
     {"touch", 2, "touch needs down, move, up or cancel and a finger id", parseTouch},
     {"key", 2, "key needs down or up and a key name", parseKey},
+    {"focus", 1, "focus needs lost or gained", parseFocus},
     {"call", 1, "call needs Type.Operation (or PATH Type.Operation)", parseCall},
     {"set", 3, "set static Record.field VALUE", parseSet},
     {"screenshot", 1, "screenshot needs a file name",

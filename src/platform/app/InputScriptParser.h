@@ -23,6 +23,8 @@ struct ScriptLine {
         TouchCancel,
         KeyDown,
         KeyUp,
+        FocusLost,
+        FocusGained,
         Call,
         ExpectScene,
         ExpectStore,

@@ -256,6 +256,8 @@ DriverInput VehicleController::gatherInput() {
         in.steer = std::clamp(t.steer, -1.0f, 1.0f);
         in.steerIsAnalog = t.steerIsAnalog;
     }
+    if (!m_settings) m_settings = &VehicleSettings::load(engine());
+    if (m_settings->autoAccelerate && in.brake < 0.05f) in.throttle = 1;
     return in;
 }
 
