@@ -1,5 +1,6 @@
 """The splash and loading scenes, and the advert manager's prefab with its launch pop-ups."""
 
+from dailybonus import rate_popup
 from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, WHITE, bind, button, fullscreen, image, node, route, text)
 
 
@@ -63,9 +64,7 @@ def admanager_prefab():
                                         [bind(".", "AdManager", "welcomebackclaim")], "Claim", "Coin", GREEN),
                                  button("Video", "bottom", (220, 84), (125, 70),
                                         [bind(".", "AdManager", "welcomebackvideo")], "2500", "Video", ACCENT)]),
-                          popup("Ratepopup", "ENJOYING RAMPWAY?", "Tell us with a rating!",
-                                [button("Rate", "bottom", (220, 84), (0, 70), [bind(".", "AdManager", "RateUS")],
-                                        "Rate", "Star", GREEN)]),
+                          rate_popup(),
                           fullscreen("Loading", [0.08, 0.1, 0.16, 1], active=False, children=[
                               node("Caption", "center", (600, 80), (0, 0), [text("Loading...", 48)])]),
                       ]}]}

@@ -2,6 +2,7 @@
 slowly orbiting it; the four-piece title, the menu buttons that pop in, the side buttons that slide in,
 the settings panel with its sound switch, and the coin balance."""
 
+import dailybonus
 from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, WHITE, bind, button, canvas, coin_balance, fullscreen, image,
                 node, route, sky_and_sun, sound_player, text, with_click_sound)
 
@@ -14,8 +15,8 @@ SETTINGS_POS = [100, 251]
 
 def menu_extras():
     """Further menu widgets (daily bonus, rating, reminders) that other parts of the game add to the menu
-    canvas, drawn above the menu and below the settings panel. Empty for now."""
-    return []
+    canvas, drawn above the menu and below the settings panel."""
+    return dailybonus.menu_extras()
 
 
 def orbit(seconds=60):

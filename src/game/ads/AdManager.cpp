@@ -160,7 +160,7 @@ rw::TimedSequence AdManager::Callmenuafterloading() {
 }
 
 void AdManager::RateUS() {
-    engine().system<rw::LinkService>().open("market://details?id=" + PackageName);
+    engine().system<rw::LinkService>().open(RateLinkPrefix + PackageName);
     Progress::store(engine()).SetInt(Progress::kRateClick, 1);
 }
 
@@ -168,8 +168,18 @@ void AdManager::ShowMoregames() {
     engine().system<rw::LinkService>().open(MoreGamesLink);
 }
 
+bool AdManager::LaunchPopupUp() const {
+    return (Welcomepopup && Welcomepopup->activeInHierarchy()) ||
+           (Welcomebackpoup && Welcomebackpoup->activeInHierarchy());
+}
+
+bool AdManager::RatePopupUp() const {
+    return Ratepopup && Ratepopup->activeInHierarchy();
+}
+
 RW_COMPONENT(AdManager) {
     r.field("PackageName", &AdManager::PackageName)
+        .field("RateLinkPrefix", &AdManager::RateLinkPrefix)
         .field("MoreGamesLink", &AdManager::MoreGamesLink)
         .field("rewardType", &AdManager::rewardType)
         .field("Showmainad", &AdManager::Showmainad)

@@ -18,8 +18,11 @@ public:
     static AdManager* Instance(rw::Engine& engine);
     static AdManager* Instance();
 
-    std::string PackageName = "com.rampway.game";                 ///< the app's id in the store (rating link)
-    std::string MoreGamesLink = "market://search?q=pub:Rampway";  ///< the developer's page
+    std::string PackageName = "com.rampway.game";  ///< the app's id in the store (rating link)
+    /// The store's app page: PackageName is appended (set in the splash scene's advert manager).
+    std::string RateLinkPrefix = "https://play.google.com/store/apps/details?id=";
+    /// The developer's page in the store.
+    std::string MoreGamesLink = "https://play.google.com/store/apps/developer?id=Rampway+Games";
     int rewardType =
         0;  ///< what the next paid rewarded video grants (1 coins, 2 skip, 3 car, 10 welcome back)
     bool Showmainad = true;  ///< an interstitial may be shown
@@ -43,6 +46,11 @@ public:
     void CallMenu();
     void RateUS();
     void ShowMoregames();
+
+    /// True while the welcome or welcome-back pop-up is up.
+    bool LaunchPopupUp() const;
+    /// True while the rating pop-up is up.
+    bool RatePopupUp() const;
 
 private:
     rw::TimedSequence RequestInterstitial();

@@ -34,4 +34,13 @@ int levelStars(rw::Engine& engine, int level) {
     return store(engine).GetInt(StaticVariables::levelStarsKey(level));
 }
 
+int completedLevels(rw::Engine& engine) {
+    // Level numbers run from 1 in both themes; the stars keys of every level that has one count.
+    int count = 0;
+    for (const auto& [key, value] : store(engine).entries())
+        if (key.rfind(StaticVariables::_levelStarsData, 0) == 0 && value.isInt() && value.asInt() > 0)
+            ++count;
+    return count;
+}
+
 }  // namespace Progress

@@ -19,6 +19,12 @@ inline const std::string kRateClick = "Rateclick";
 inline const std::string kCheckDailyBonus = "CheckDailyBonus";
 inline const std::string kCheckDailyBonusDays = "CheckDailyBonusDays";
 inline const std::string kIsDailyBonusClaimed = "IsDailyBonusClaimed";
+/// How often the rating pop-up was shown, and the count of completed levels at which it may show
+/// next (0 until it was first shown: the first time follows the third completed level).
+inline const std::string kRatePopupShown = "RatePopupShown";
+inline const std::string kRatePopupNextAt = "RatePopupNextAt";
+/// 1 once the player switched the reminder notifications off.
+inline const std::string kRemindersOff = "RemindersOff";
 
 rw::SettingsStore& store(rw::Engine& engine);
 
@@ -30,5 +36,7 @@ void raiseUnlockedLevel(rw::Engine& engine, int level);
 int unlockedLevel(rw::Engine& engine);
 /// Best stars of a level (0 when never completed).
 int levelStars(rw::Engine& engine, int level);
+/// How many different levels have been completed (levels with at least one star).
+int completedLevels(rw::Engine& engine);
 
 }  // namespace Progress

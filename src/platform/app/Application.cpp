@@ -10,6 +10,10 @@
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/ClockService.h"
+#include "platform/services/DesktopReminderScheduler.h"
+#include "platform/services/NotificationService.h"
+#include "platform/services/ProcessRunner.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -39,6 +43,22 @@ bool writeStateDump(Engine& engine, const std::string& path, std::string& error)
     if (auto* s = engine.findSystem<SettingsStore>())
         for (auto& [k, v] : s->entries()) store.set(k, v);
     dump.set("store", std::move(store));
+    if (auto* n = engine.findSystem<NotificationService>()) {
+        DataValue reminders = DataValue::object();
+        reminders.set("delivery", n->deliveryName());
+        DataValue pending = DataValue::array();
+        for (const Reminder& r : n->pending()) {
+            DataValue o = DataValue::object();
+            o.set("channel", r.channel);
+            o.set("id", r.id);
+            o.set("title", r.title);
+            o.set("text", r.text);
+            o.set("fireTime", ClockService::toLocal(r.fireEpoch).toText());
+            pending.push(std::move(o));
+        }
+        reminders.set("pending", std::move(pending));
+        dump.set("reminders", std::move(reminders));
+    }
     dump.set("records", Registry::dumpRecords());
     std::ofstream out(path, std::ios::trunc);
     if (!out) {
@@ -47,6 +67,21 @@ bool writeStateDump(Engine& engine, const std::string& path, std::string& error)
     }
     out << dump.toJson(2) << "\n";
     return static_cast<bool>(out);
+}
+
+// Reminders: headless and off-screen runs only record them; a desktop session hands them to its
+// scheduler, or says once that they are off when it has none.
+void setUpReminders(Engine& engine, const AppOptions& options) {
+    NotificationService& service = engine.system<NotificationService>();
+    if (options.headless) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) return;
+    std::string whyNot;
+    if (auto scheduler =
+            DesktopReminderScheduler::detect(std::make_shared<ProcessRunner>(), "Rampway", whyNot))
+        service.attachScheduler(std::move(scheduler));
+    else
+        service.deliveryUnavailable(whyNot);
 }
 
 // Headless: frames of exactly frameDt until a limit is reached.
@@ -148,6 +183,12 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
         std::cerr << "rampway: " << error << "\n";
         return kExitBadInput;
     }
+
+    if (!options.clock.empty() && !engine.system<ClockService>().setFromText(options.clock, error)) {
+        std::cerr << "rampway: " << error << "\n";
+        return kExitBadInput;
+    }
+    setUpReminders(engine, options);
 
     SettingsStore& store = engine.system<SettingsStore>();
     std::string dataDir = options.dataDir.empty() ? SettingsStore::defaultDataDir() : options.dataDir;

@@ -259,7 +259,8 @@ TEST(AdManager, BannerAndStoreLinks) {
     f.manager->ShowMoregames();
     const auto& opened = f.engine->system<rw::LinkService>().opened();
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], "market://details?id=org.example.rampway");
+    EXPECT_EQ(opened[0], f.manager->RateLinkPrefix + "org.example.rampway");
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << "a web link the desktop's opener can open";
     EXPECT_EQ(opened[1], f.manager->MoreGamesLink);
     EXPECT_EQ(f.store().GetInt(Progress::kRateClick), 1);
 }
