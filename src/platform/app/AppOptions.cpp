@@ -34,8 +34,13 @@ std::string usageText() {
            "  --autopilot             let the autopilot drive\n"
            "  --screenshot FILE       write a PNG of the last frame at exit\n"
            "  --window WxH            window size in points (default 1280x720; 2400x1080 is a phone)\n"
-           "  --dump-state FILE       write the scene, time, stored keys, shared records and pending reminders\n"
+           "  --dump-state FILE       write the scene, time, stored keys, shared records and pending "
+           "reminders\n"
            "                          as JSON at exit\n"
+           "  --frame-stats FILE      write frame times, the longest frame's phases, the scene changes\n"
+           "                          and resident memory as JSON at exit\n"
+           "  --render-scale S        draw the 3D view at S (0.25 to 1) of the window's resolution;\n"
+           "                          0, the default, chooses (1 on a GPU, less on a software rasterizer)\n"
            "  --store-set KEY=i:INT|s:TEXT   write a stored key before the first scene (repeatable)\n"
            "  --log-level info|error|off\n"
            "  --help                  show this text\n";
@@ -119,6 +124,15 @@ bool parseArguments(int argc, const char* const* argv, AppOptions& o, std::strin
         } else if (flag == "--dump-state") {
             if (!value(v)) return false;
             o.dumpState = v;
+        } else if (flag == "--render-scale") {
+            if (!value(v)) return false;
+            if (!toDouble(v, d) || d < 0 || d > 1)
+                return error = "--render-scale needs a number in [0, 1], got \"" + std::string(v) + "\"",
+                       false;
+            o.renderScale = static_cast<float>(d);
+        } else if (flag == "--frame-stats") {
+            if (!value(v)) return false;
+            o.frameStats = v;
         } else if (flag == "--log-level") {
             if (!value(v)) return false;
             if (!Log::parseLevel(v, o.logLevel))

@@ -30,7 +30,9 @@ struct AppOptions {
     std::string screenshot;  ///< PNG of the last frame at exit
     int windowWidth = 1280;  ///< window size in points (--window WxH)
     int windowHeight = 720;
-    std::string dumpState;  ///< JSON state dump at exit
+    std::string dumpState;   ///< JSON state dump at exit
+    std::string frameStats;  ///< JSON frame-time summary at exit (a measurement tool)
+    float renderScale = 0;   ///< the 3D view's resolution scale (0: automatic)
     LogLevel logLevel = LogLevel::Info;
     bool help = false;
     struct StoreSet {

@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
+#include "platform/app/FrameStats.h"
 #include "platform/app/InputScript.h"
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
@@ -85,9 +88,13 @@ void setUpReminders(Engine& engine, const AppOptions& options) {
 }
 
 // Headless: frames of exactly frameDt until a limit is reached.
-int runHeadless(Engine& engine, const AppOptions& options, const RunLimits& limits) {
+int runHeadless(Engine& engine, const AppOptions& options, const RunLimits& limits, FrameStats* stats) {
+    using Clock = std::chrono::steady_clock;
     while (!limits.reached(engine)) {
+        auto start = Clock::now();
         engine.frame(options.frameDt);
+        if (stats)
+            stats->record(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), engine);
         if (engine.scenes().hadLoadError()) return kExitBadInput;
     }
     return kExitOk;
@@ -101,6 +108,7 @@ bool openGameWindow(Engine& engine, const AppOptions& options, std::string& erro
     WindowOptions window;  // resizable, vsync, 4× antialiasing where available
     window.width = options.windowWidth;
     window.height = options.windowHeight;
+    engine.system<RenderSystem>().setRenderScale(options.renderScale);
     if (!engine.system<RenderSystem>().openWindow(window, &error)) {
         error += " (run with --headless, or set SDL_VIDEODRIVER=offscreen to render without a display)";
         return false;
@@ -120,7 +128,7 @@ void pollWindowEvents(Engine& engine, Window& window) {
 // Windowed: frames at the display's pace (the swap waits for vsync) with the real time between
 // them; the engine's clamped fixed-step loop turns that into physics steps. At the end the last
 // frame is written to --screenshot.
-int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limits) {
+int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limits, FrameStats* stats) {
     RenderSystem& render = engine.system<RenderSystem>();
     Window* window = render.window();
     int code = kExitOk;
@@ -132,6 +140,9 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
         uint64_t now = SDL_GetPerformanceCounter();
         // A stall (a dragged window, a slow load) counts as at most a quarter of a second.
         double dt = std::clamp(static_cast<double>(now - last) / frequency, 1e-4, 0.25);
+        // The frame-stats entry of the previous frame: from its start to this one's.
+        if (stats && engine.time().frameCount() > 0)
+            stats->record(static_cast<double>(now - last) * 1000.0 / frequency, engine);
         last = now;
         engine.frame(dt);
         if (engine.scenes().hadLoadError()) {
@@ -142,6 +153,8 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < 0.004) SDL_Delay(static_cast<Uint32>((0.004 - spent) * 1000));
     }
+    if (stats && engine.time().frameCount() > 0)
+        stats->record(static_cast<double>(SDL_GetPerformanceCounter() - last) * 1000.0 / frequency, engine);
     if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) {
         std::cerr << "rampway: could not write the screenshot " << options.screenshot << "\n";
         if (code == kExitOk) code = kExitBadInput;
@@ -244,7 +257,14 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
     if (hooks.afterFirstScene) hooks.afterFirstScene(engine, options);
 
     RunLimits limits{options.frames, options.seconds};
-    int code = options.headless ? runHeadless(engine, options, limits) : runWindowed(engine, options, limits);
+    std::unique_ptr<FrameStats> stats;
+    if (!options.frameStats.empty()) stats = std::make_unique<FrameStats>();
+    int code = options.headless ? runHeadless(engine, options, limits, stats.get())
+                                : runWindowed(engine, options, limits, stats.get());
+    if (stats && !stats->write(options.frameStats, error)) {
+        std::cerr << "rampway: " << error << "\n";
+        if (code == kExitOk) code = kExitBadInput;
+    }
     if (script && script->failed()) {
         std::cerr << script->failure() << "\n";
         code = kExitExpectationFailed;

@@ -157,7 +157,15 @@ InputScriptPlayer::~InputScriptPlayer() = default;
 
 void InputScriptPlayer::start(InputScript script) {
     m_script = std::move(script);
-    m_done.assign(m_script.lines().size(), false);
+    const auto& lines = m_script.lines();
+    m_byTime.clear();
+    m_byFrame.clear();
+    for (size_t k = 0; k < lines.size(); ++k) (lines[k].byFrame ? m_byFrame : m_byTime).push_back(k);
+    std::stable_sort(m_byTime.begin(), m_byTime.end(),
+                     [&](size_t a, size_t b) { return lines[a].time < lines[b].time; });
+    std::stable_sort(m_byFrame.begin(), m_byFrame.end(),
+                     [&](size_t a, size_t b) { return lines[a].frame < lines[b].frame; });
+    m_nextTime = m_nextFrame = 0;
     m_run = 0;
     m_failed = false;
     m_failure.clear();
@@ -191,18 +199,16 @@ void InputScriptPlayer::onInputPhase() {
     const uint64_t frame = engine().time().frameCount();
     const auto& lines = m_script.lines();
     m_due.clear();
-    for (size_t k = 0; k < lines.size(); ++k) {
-        if (m_done[k]) continue;
-        const ScriptLine& l = lines[k];
-        if (l.byFrame ? frame >= l.frame : now + 1e-9 >= l.time) m_due.push_back(k);
-    }
+    while (m_nextTime < m_byTime.size() && now + 1e-9 >= lines[m_byTime[m_nextTime]].time)
+        m_due.push_back(m_byTime[m_nextTime++]);
+    while (m_nextFrame < m_byFrame.size() && frame >= lines[m_byFrame[m_nextFrame]].frame)
+        m_due.push_back(m_byFrame[m_nextFrame++]);
     // Due lines run by their time (a frame line counts as due now), file order among equals.
-    std::stable_sort(m_due.begin(), m_due.end(), [&](size_t a, size_t b) {
+    std::sort(m_due.begin(), m_due.end(), [&](size_t a, size_t b) {
         double ta = lines[a].byFrame ? now : lines[a].time, tb = lines[b].byFrame ? now : lines[b].time;
-        return ta < tb;
+        return ta != tb ? ta < tb : a < b;
     });
     for (size_t k : m_due) {
-        m_done[k] = true;
         ++m_run;
         if (!execute(lines[k])) {
             engine().requestQuit();

@@ -47,7 +47,10 @@ private:
     int freeFinger() const;
 
     InputScript m_script;
-    std::vector<bool> m_done;
+    // The lines in the order they fall due — timed lines by time, frame lines by frame, file
+    // order among equals — and how far each list has run, so a frame looks only at due lines.
+    std::vector<size_t> m_byTime, m_byFrame;
+    size_t m_nextTime = 0, m_nextFrame = 0;
     int m_run = 0;
     bool m_failed = false;
     std::string m_failure;

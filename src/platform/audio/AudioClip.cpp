@@ -79,22 +79,37 @@ std::shared_ptr<AudioClip> AudioClip::fromFloat(std::string name, int sampleRate
 }
 
 const std::vector<int16_t>& AudioClip::samples() const {
-    if (m_generate) {
-        std::call_once(m_once, [this] {
+    if (m_generate && !m_ready.load(std::memory_order_acquire)) {
+        std::lock_guard lock(m_generateMutex);
+        if (!m_ready.load(std::memory_order_relaxed)) {
             std::vector<int16_t> made = m_generate();
             made.resize(m_frames * static_cast<size_t>(m_channels), 0);
             m_samples = std::move(made);
-            std::lock_guard lock(m_readyMutex);
-            m_ready = true;
-        });
+            m_made = true;
+            m_ready.store(true, std::memory_order_release);
+        }
     }
     return m_samples;
 }
 
+void AudioClip::prepare() const {
+    if (!m_generate) return;
+    {
+        std::lock_guard lock(m_generateMutex);
+        if (m_made) return;
+    }
+    samples();
+}
+
+void AudioClip::releaseSamples() const {
+    if (!m_generate) return;
+    std::lock_guard lock(m_generateMutex);
+    m_ready.store(false, std::memory_order_release);
+    std::vector<int16_t>().swap(m_samples);
+}
+
 bool AudioClip::samplesReady() const {
-    if (!m_generate) return true;
-    std::lock_guard lock(m_readyMutex);
-    return m_ready;
+    return !m_generate || m_ready.load(std::memory_order_acquire);
 }
 
 float AudioClip::sample(size_t frame, int channel) const {

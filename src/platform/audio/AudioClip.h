@@ -3,6 +3,7 @@
 // Vorbis file, built from samples, or generated on first use (the procedural sound set), and
 // shared by every source that plays it. A clip never changes once made.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,13 @@ public:
     float sample(size_t frame, int channel = 0) const;
     /// True once the samples exist (always, for a clip that is not generated).
     bool samplesReady() const;
+    /// Makes a generated clip's samples if they were never made (a warm-up; a clip whose samples
+    /// were released stays released).
+    void prepare() const;
+    /// Frees a generated clip's samples once a copy lives elsewhere (an audio device's buffer); a
+    /// later samples() makes them again, the same. Nothing happens to a clip that is not generated.
+    /// The caller must hold no reference from samples().
+    void releaseSamples() const;
 
 private:
     std::string m_name;
@@ -63,9 +71,9 @@ private:
     size_t m_frames;
     mutable std::vector<int16_t> m_samples;
     Generator m_generate;
-    mutable std::once_flag m_once;
-    mutable bool m_ready = false;
-    mutable std::mutex m_readyMutex;
+    mutable std::mutex m_generateMutex;  // held while the samples are made or freed
+    mutable std::atomic<bool> m_ready{false};
+    mutable bool m_made = false;  // made at least once
 };
 
 }  // namespace rw

@@ -1,5 +1,9 @@
 #include "platform/audio/AudioSystem.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -60,6 +64,9 @@ struct AudioSystem::Backend {
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     bool voiceLimitReported = false;
+    // A device keeps its own copy of each clip it plays: the generated clips' samples are freed
+    // once handed over (made again if ever asked for). Loopback rendering (tests) keeps them.
+    bool releaseUploaded = false;
     struct Buffer {
         ALuint name = 0;
         std::shared_ptr<const AudioClip> clip;  // keeps the clip (and so the key) alive
@@ -103,6 +110,7 @@ struct AudioSystem::Backend {
             why = "the sound device refused a context";
             return false;
         }
+        releaseUploaded = true;
         return true;
     }
 
@@ -157,6 +165,14 @@ struct AudioSystem::Backend {
             alDeleteBuffers(1, &name);
             return 0;
         }
+        if (releaseUploaded) {
+            clip->releaseSamples();
+#ifdef __GLIBC__
+            // A big clip's samples sit in the heap of the worker that made them: give them back.
+            if (samples.capacity() == 0 && clip->frames() * clip->channels() * sizeof(int16_t) > (1u << 20))
+                malloc_trim(0);
+#endif
+        }
         buffers[clip.get()] = {name, clip};
         return name;
     }
@@ -205,7 +221,15 @@ void AudioSystem::open(AudioOutput output) {
     m_output = output;
     applyListenerVolume();
     // The clips are shared and made once per process: a later engine finds them ready.
-    if (output == AudioOutput::Device) m_warmUp = std::thread([] { SoundSet::generateAll(); });
+    // Rendering leaves its float scratch (twice the size of the 16-bit clips) in the workers' heaps:
+    // hand it back to the system once every clip is made.
+    if (output == AudioOutput::Device)
+        m_warmUp = std::thread([] {
+            SoundSet::generateAll();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        });
 }
 
 void AudioSystem::setListenerVolume(float volume) {

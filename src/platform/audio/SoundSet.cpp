@@ -157,7 +157,7 @@ std::vector<std::vector<float>> SoundSet::renderAll(unsigned threads) {
 void SoundSet::generateAll(unsigned threads) {
     std::vector<std::shared_ptr<const AudioClip>> all;
     for (const SoundInfo& i : catalogue()) all.push_back(clip(i.name));
-    parallelFor(all.size(), threads, [&](size_t i) { all[i]->samples(); });
+    parallelFor(all.size(), threads, [&](size_t i) { all[i]->prepare(); });
 }
 
 }  // namespace rw

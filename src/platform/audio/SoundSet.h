@@ -67,7 +67,8 @@ public:
     /// threads (0: one per core, at most one per sound).
     static std::vector<std::vector<float>> renderAll(unsigned threads = 0);
     /// Generates every clip of the set now, on worker threads (the start-up warm-up; later uses
-    /// cost nothing). Returns once all are made.
+    /// cost nothing), leaving alone the clips already made once (even if their samples were
+    /// released since). Returns once all are made.
     static void generateAll(unsigned threads = 0);
 };
 

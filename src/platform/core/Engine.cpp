@@ -22,6 +22,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Transform.h"
 
@@ -79,7 +80,7 @@ Engine::~Engine() {
     // Destroy every object (onDisable/onDestroy run) before the systems go.
     for (Scene* s : {m_activeScene.get(), m_persistentScene.get()}) {
         auto roots = s->m_roots;
-        for (auto& r : roots) destroyNow(*r);
+        for (auto& r : roots) destroyNow(*r, false);
         s->m_roots.clear();
     }
     m_components.clear();
@@ -122,22 +123,38 @@ void Engine::frame(double unscaledDelta) {
     Engine* previous = t_current;
     t_current = this;
     m_time.beginFrame(unscaledDelta);
+    // Each phase's wall time, for the frame-stats tool (a few clock reads a frame).
+    using Clock = std::chrono::steady_clock;
+    auto mark = Clock::now();
+    auto lap = [&mark](double& into) {
+        auto now = Clock::now();
+        into += std::chrono::duration<double, std::milli>(now - mark).count();
+        mark = now;
+    };
+    m_phases = {};
 
     forEachSystem(&EngineSystem::onInputPhase);
+    lap(m_phases.input);
     runStarts();
     runPhysicsSteps();
+    lap(m_phases.physics);
     m_scenes.advanceBackgroundLoads();
+    lap(m_phases.load);
     runStarts();
     dispatch(&Component::onFrame, "onFrame");
     runScheduledCalls();
     resumeSequences(false);
     forEachSystem(&EngineSystem::onTweenPhase);
     dispatch(&Component::onLateFrame, "onLateFrame");
+    lap(m_phases.frame);
     forEachSystem(&EngineSystem::onRenderPhase);
+    lap(m_phases.render);
     resumeSequences(true);
     forEachSystem(&EngineSystem::onEndOfFrame);
+    lap(m_phases.frame);
     runDeferredDestruction();
     m_scenes.processPendingLoad();
+    lap(m_phases.load);
     t_current = previous ? previous : this;
 }
 
@@ -351,7 +368,7 @@ void Engine::destroyComponentNow(Component& c) {
     m_componentsDirty = true;
 }
 
-void Engine::destroyNow(GameObject& o) {
+void Engine::destroyNow(GameObject& o, bool unlink) {
     if (o.m_destroyed) return;
     auto keep = o.shared_from_this();
     // Deactivate first (onDisable down the tree), then onDestroy children first.
@@ -361,8 +378,13 @@ void Engine::destroyNow(GameObject& o) {
         o.refreshActive(false);
         o.m_activeSelf = self;
     }
+    // The children go with the object: one clear instead of unlinking each from the list.
     auto kids = o.m_children;
-    for (auto& ch : kids) destroyNow(*ch);
+    for (auto& ch : kids) {
+        destroyNow(*ch, false);
+        ch->m_parent = nullptr;
+    }
+    o.m_children.clear();
     o.m_destroyed = true;
     for (auto& c : o.m_components) {
         if (c->m_destroyed) continue;
@@ -371,8 +393,8 @@ void Engine::destroyNow(GameObject& o) {
         if (c->m_created) safeCall(*c, "onDestroy", [&] { c->onDestroy(); });
     }
     m_componentsDirty = true;
-    auto detached = detach(o);
-    m_destroyQueue.push_back(std::move(detached));  // memory freed at the end of the frame
+    // Memory freed at the end of the frame.
+    m_destroyQueue.push_back(unlink ? detach(o) : o.shared_from_this());
 }
 
 void Engine::runDeferredDestruction() {
@@ -399,8 +421,21 @@ void Engine::runDeferredDestruction() {
         m_componentDestroyQueue.clear();
         for (auto& c : comps)
             if (!c->m_destroyed) destroyComponentNow(*c);
-        for (auto& o : objects)
-            if (!o->m_destroyed) destroyNow(*o);
+        // Many siblings destroyed together leave their list in one sweep.
+        m_sweepLists.clear();
+        for (auto& o : objects) {
+            if (o->m_destroyed) continue;
+            m_sweepLists.push_back(o->m_parent  ? &o->m_parent->m_children
+                                   : o->m_scene ? &o->m_scene->m_roots
+                                                : nullptr);
+            destroyNow(*o, false);
+        }
+        std::sort(m_sweepLists.begin(), m_sweepLists.end());
+        m_sweepLists.erase(std::unique(m_sweepLists.begin(), m_sweepLists.end()), m_sweepLists.end());
+        for (auto* list : m_sweepLists)
+            if (list)
+                std::erase_if(*list, [](const std::shared_ptr<GameObject>& g) { return g->m_destroyed; });
+        for (auto& o : objects) o->m_parent = nullptr;
         for (auto& o : objects) deadObjects.push_back(std::move(o));
         for (auto& c : comps) deadComponents.push_back(std::move(c));
     }
@@ -418,7 +453,7 @@ void Engine::compactComponents() {
 
 void Engine::replaceScene(std::unique_ptr<Scene> scene) {
     auto roots = m_activeScene->m_roots;
-    for (auto& r : roots) destroyNow(*r);
+    for (auto& r : roots) destroyNow(*r, false);
     m_activeScene->m_roots.clear();
     // Scheduled calls and sequences of destroyed components are dropped as their owners expire.
     compactComponents();

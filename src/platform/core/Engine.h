@@ -27,6 +27,16 @@ class Component;
 class GameObject;
 struct OpInfo;
 
+/// Wall-clock milliseconds the last frame spent in each part of the frame (a measurement aid for
+/// --frame-stats; gameplay never reads it).
+struct FramePhaseTimes {
+    double input = 0;    ///< systems' input phase (devices, the input script)
+    double physics = 0;  ///< the physics steps with their hooks and events
+    double frame = 0;    ///< starts, onFrame, delayed calls, sequences, tweens, late frame, end of frame
+    double render = 0;   ///< drawing and showing the frame
+    double load = 0;     ///< background scene loads, destruction and the scene replacement
+};
+
 struct EngineConfig {
     /// The folder holding scenes/, prefabs/ and levels/.
     std::string assetsDir = RAMPWAY_ASSETS_DIR;
@@ -52,6 +62,7 @@ public:
     const GameTime& time() const { return m_time; }
     Random& random() { return m_random; }
     SceneManager& scenes() { return m_scenes; }
+    const SceneManager& scenes() const { return m_scenes; }
     Resources& resources() { return m_resources; }
     /// The drawable area (the window updates it; headless it is 1280×720 unless set).
     Screen& screen() { return m_screen; }
@@ -62,6 +73,8 @@ public:
     /// Runs frames of `dt` until `seconds` of unscaled time have passed.
     void runFor(double seconds, double dt = 1.0 / 60.0);
     void runFrames(int count, double dt = 1.0 / 60.0);
+    /// Where the last frame's time went (see FramePhaseTimes).
+    const FramePhaseTimes& lastFramePhases() const { return m_phases; }
     /// True once something asked the application to quit.
     bool quitRequested() const { return m_quit; }
     void requestQuit() { m_quit = true; }
@@ -148,7 +161,9 @@ private:
     void resumeOne(size_t index);
     bool untilHolds(RunningSequence& seq);
     void runDeferredDestruction();
-    void destroyNow(GameObject& o);
+    /// Destroys now (hooks run). With `unlink` false the object stays in its parent's (or its
+    /// scene's) list for the caller to sweep, so a batch of siblings costs one pass, not one each.
+    void destroyNow(GameObject& o, bool unlink = true);
     void destroyComponentNow(Component& c);
     void compactComponents();
     void visitObjects(const std::function<bool(GameObject&)>& fn) const;
@@ -169,6 +184,7 @@ private:
     Engine* m_previousCurrent = nullptr;
     bool m_quit = false;
     double m_physicsAccumulator = 0;
+    FramePhaseTimes m_phases;
 
     std::unique_ptr<Scene> m_activeScene;
     std::unique_ptr<Scene> m_persistentScene;
@@ -188,6 +204,7 @@ private:
     std::vector<std::unique_ptr<RunningSequence>> m_sequences;
 
     std::vector<std::shared_ptr<GameObject>> m_destroyQueue;
+    std::vector<std::vector<std::shared_ptr<GameObject>>*> m_sweepLists;
     std::vector<std::shared_ptr<Component>> m_componentDestroyQueue;
     std::vector<DelayedDestroy> m_delayedDestroys;
 };

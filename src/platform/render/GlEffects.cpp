@@ -37,6 +37,13 @@ void GlRenderer::drawSky(Camera& camera, const Matrix4& viewProj, const SceneLoo
     glUniform1f(m_sky.u("uTime"), static_cast<float>(std::fmod(m_engine.time().timeExact(), 10000.0)));
     glUniform1i(m_sky.u("uFog"), look.fog ? 1 : 0);
     if (look.settings) uniform3c(m_sky.u("uFogColor"), look.settings->fogColor);
+    drawSkyTriangle();
+    ++stats.drawCalls;
+    stats.triangles += 1;
+}
+
+void GlRenderer::drawSkyTriangle() {
+    // At the far plane behind what is drawn: only the pixels nothing covered are shaded.
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
@@ -46,8 +53,6 @@ void GlRenderer::drawSky(Camera& camera, const Matrix4& viewProj, const SceneLoo
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    ++stats.drawCalls;
-    stats.triangles += 1;
 }
 
 void GlRenderer::drawParticles(const ParticleSystem& ps, Camera& camera, RenderStats& stats) {

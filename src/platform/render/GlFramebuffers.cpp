@@ -17,30 +17,49 @@ void GlFramebuffers::destroy() {
     if (m_frameFbo) glDeleteFramebuffers(1, &m_frameFbo);
     if (m_frameColor) glDeleteRenderbuffers(1, &m_frameColor);
     if (m_frameDepth) glDeleteRenderbuffers(1, &m_frameDepth);
+    if (m_viewFbo) glDeleteFramebuffers(1, &m_viewFbo);
+    if (m_viewColor) glDeleteRenderbuffers(1, &m_viewColor);
+    if (m_viewDepth) glDeleteRenderbuffers(1, &m_viewDepth);
     m_msaaFbo = m_msaaColor = m_msaaDepth = m_frameFbo = m_frameColor = m_frameDepth = 0;
+    m_viewFbo = m_viewColor = m_viewDepth = 0;
 }
 
-void GlFramebuffers::ensure(int width, int height) {
+namespace {
+// A framebuffer of one colour and one depth renderbuffer of this size.
+void makeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth) {
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::error("a frame buffer of {}×{} is incomplete", width, height);
+}
+}  // namespace
+
+void GlFramebuffers::ensure(int width, int height, int viewWidth, int viewHeight) {
     width = std::max(1, width);
     height = std::max(1, height);
-    if (width == m_width && height == m_height && m_frameFbo) return;
+    viewWidth = std::clamp(viewWidth, 1, width);
+    viewHeight = std::clamp(viewHeight, 1, height);
+    if (width == m_width && height == m_height && viewWidth == m_viewWidth && viewHeight == m_viewHeight &&
+        m_frameFbo)
+        return;
     destroy();
     m_width = width;
     m_height = height;
+    m_viewWidth = viewWidth;
+    m_viewHeight = viewHeight;
+    bool scaled = viewWidth != width || viewHeight != height;
+    if (scaled) makeTarget(viewWidth, viewHeight, m_viewFbo, m_viewColor, m_viewDepth);
     m_hasFrame = false;
-    glGenFramebuffers(1, &m_frameFbo);
-    glGenRenderbuffers(1, &m_frameColor);
-    glGenRenderbuffers(1, &m_frameDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_frameColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_frameDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_frameColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_frameDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::error("the frame buffer is incomplete");
-    if (m_samples > 1) {
+    makeTarget(width, height, m_frameFbo, m_frameColor, m_frameDepth);
+    if (m_samples > 1 && !scaled) {
         glGenFramebuffers(1, &m_msaaFbo);
         glGenRenderbuffers(1, &m_msaaColor);
         glGenRenderbuffers(1, &m_msaaDepth);
@@ -64,11 +83,27 @@ void GlFramebuffers::ensure(int width, int height) {
 }
 
 void GlFramebuffers::bindScene() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_samples > 1 ? m_msaaFbo : m_frameFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo ? m_msaaFbo : m_frameFbo);
+}
+
+void GlFramebuffers::bindView() const {
+    if (m_viewFbo)
+        glBindFramebuffer(GL_FRAMEBUFFER, m_viewFbo);
+    else
+        bindScene();
+}
+
+void GlFramebuffers::resolveView() {
+    if (!m_viewFbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_viewFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameFbo);
+    glBlitFramebuffer(0, 0, m_viewWidth, m_viewHeight, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    bindScene();
 }
 
 void GlFramebuffers::present() {
-    if (m_samples > 1) {
+    if (m_msaaFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameFbo);
         glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -148,16 +148,21 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
 
 // ---- the frame --------------------------------------------------------------------------------
 
-void GlRenderer::beginFrame(int width, int height) {
+void GlRenderer::beginFrame(int width, int height, int viewWidth, int viewHeight) {
     ++m_frame;
-    m_targets.ensure(width, height);
-    m_targets.bindScene();
-    glViewport(0, 0, m_targets.width(), m_targets.height());
+    m_targets.ensure(width, height, viewWidth, viewHeight);
+    m_targets.bindView();
+    glViewport(0, 0, m_targets.viewWidth(), m_targets.viewHeight());
     if (m_frame % 240 == 0) m_resources.collectGarbage();
 }
 
+void GlRenderer::endCameras() {
+    glDisable(GL_SCISSOR_TEST);
+    m_targets.resolveView();
+}
+
 void GlRenderer::clearEmpty() {
-    m_targets.bindScene();
+    m_targets.bindView();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
@@ -270,6 +275,7 @@ void GlRenderer::setFrameUniforms(Program& p, Camera& camera, const Matrix4& vie
     glUniform1f(p.u("uShadowStrength"), look.light ? clamp01(look.light->shadowStrength) : 0.0f);
     float texel = m_shadowSize > 0 ? 1.0f / m_shadowSize : 0;
     glUniform2f(p.u("uShadowTexel"), texel, texel);
+    glUniform1i(p.u("uShadowTaps"), m_software ? 1 : 5);
     glUniform2f(p.u("uShadowFade"), m_shadowDistance * 0.8f, m_shadowDistance);
     if (look.sky) {
         uniform3c(p.u("uSkyTop"), look.sky->skyTop);
@@ -348,12 +354,12 @@ void GlRenderer::drawCamera(Camera& camera, RenderStats& stats) {
 }
 
 void GlRenderer::clearViewport(Camera& camera) {
-    const int width = m_targets.width(), height = m_targets.height();
+    const int width = m_targets.viewWidth(), height = m_targets.viewHeight();
     int vx = static_cast<int>(std::lround(camera.viewportPosition.x * width));
     int vy = static_cast<int>(std::lround(camera.viewportPosition.y * height));
     int vw = std::max(1, static_cast<int>(std::lround(camera.viewportSize.x * width)));
     int vh = std::max(1, static_cast<int>(std::lround(camera.viewportSize.y * height)));
-    m_targets.bindScene();
+    m_targets.bindView();
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
@@ -418,10 +424,13 @@ void GlRenderer::gather(Camera& camera, const Matrix4& viewProj, RenderStats& st
         m_blended.push_back({BlendKind::Trail, dist, {}, nullptr, t});
     }
 
+    // Batches of equal (material, mesh, sub-mesh), each drawn nearest first so that hidden pixels
+    // fail the depth test before they are shaded.
     std::sort(m_opaque.begin(), m_opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.firstIndex < b.firstIndex;
+        if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
+        return a.distance < b.distance;
     });
     std::sort(m_blended.begin(), m_blended.end(),
               [](const BlendItem& a, const BlendItem& b) { return a.distance > b.distance; });

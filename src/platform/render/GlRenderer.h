@@ -39,8 +39,11 @@ public:
 
     /// Compiles the shaders and makes the fixed resources; false with the reason.
     bool init(int msaaSamples, std::string* error);
-    /// Sizes the framebuffers for this frame and binds the scene framebuffer.
-    void beginFrame(int width, int height);
+    /// Sizes the framebuffers for this frame (the 3D view at viewWidth × viewHeight, at most the
+    /// drawable) and binds the view framebuffer.
+    void beginFrame(int width, int height, int viewWidth, int viewHeight);
+    /// After the last camera: stretches a scaled view onto the frame.
+    void endCameras();
     void drawCamera(Camera& camera, RenderStats& stats);
     /// Clears to black when no camera drew.
     void clearEmpty();
@@ -52,6 +55,9 @@ public:
     bool hasFrame() const { return m_targets.hasFrame(); }
     int samples() const { return m_targets.samples(); }
     bool software() const { return m_software; }
+    /// Uploads the painted textures and draws every state combination once offscreen, within
+    /// about `budgetMs` a call (see GlWarmUp.cpp); true once everything is warm.
+    bool warmUp(double budgetMs);
 
 private:
     using GpuMesh = GlResourceCache::GpuMesh;
@@ -100,6 +106,10 @@ private:
     static Instance instanceOf(const MeshRenderer& renderer, bool receiveShadows);
     void shadowPass(Camera& camera, const SceneLook& look, RenderStats& stats);
     void ensureShadowMap(int size);
+    /// Binds the shadow map's framebuffer with the depth program and the state its casters draw with.
+    void beginShadowDraw();
+    /// The sky's full-screen triangle with the state it draws with (its program bound).
+    void drawSkyTriangle();
     void setFrameUniforms(Program& p, Camera& camera, const Matrix4& viewProj, const SceneLook& look);
     void bindMaterial(const Material& m, bool lit);
     void uploadInstances();
@@ -108,6 +118,15 @@ private:
     void drawParticles(const ParticleSystem& ps, Camera& camera, RenderStats& stats);
     void drawTrail(const TrailRenderer& t, Camera& camera, RenderStats& stats);
     void applyBlend(BlendMode mode);
+
+    struct WarmUp {
+        ~WarmUp();
+        size_t nextTexture = 0;
+        int step = 0;
+        bool done = false;
+        GLuint fbo = 0, color = 0, depth = 0;
+        std::shared_ptr<const Mesh> mesh;
+    };
 
     Engine& m_engine;
     RenderSystem& m_system;
@@ -123,6 +142,7 @@ private:
     float m_shadowDistance = 0;
 
     Program m_surface, m_depth, m_sky, m_particle;
+    WarmUp m_warm;
     GLuint m_emptyVao = 0;
     GLuint m_instanceVbo = 0;
     size_t m_instanceCapacity = 0;

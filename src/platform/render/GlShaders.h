@@ -68,6 +68,7 @@ uniform vec4 uFogParams;
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
+uniform int uShadowTaps;
 uniform vec2 uShadowFade;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
@@ -77,13 +78,17 @@ float shadowAt(float dist) {
     if (uShadowOn < 0.5 || vReceive < 0.5) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    vec2 t = uShadowTexel;
-    float s = texture(uShadowMap, p) * 2.0;
-    s += texture(uShadowMap, p + vec3(-1.5 * t.x, -0.5 * t.y, 0.0));
-    s += texture(uShadowMap, p + vec3(0.5 * t.x, -1.5 * t.y, 0.0));
-    s += texture(uShadowMap, p + vec3(1.5 * t.x, 0.5 * t.y, 0.0));
-    s += texture(uShadowMap, p + vec3(-0.5 * t.x, 1.5 * t.y, 0.0));
-    s /= 6.0;
+    // One filtered comparison (2×2 texels) where every sample costs CPU time, five elsewhere.
+    float s = texture(uShadowMap, p);
+    if (uShadowTaps > 1) {
+        vec2 t = uShadowTexel;
+        s *= 2.0;
+        s += texture(uShadowMap, p + vec3(-1.5 * t.x, -0.5 * t.y, 0.0));
+        s += texture(uShadowMap, p + vec3(0.5 * t.x, -1.5 * t.y, 0.0));
+        s += texture(uShadowMap, p + vec3(1.5 * t.x, 0.5 * t.y, 0.0));
+        s += texture(uShadowMap, p + vec3(-0.5 * t.x, 1.5 * t.y, 0.0));
+        s /= 6.0;
+    }
     float fade = clamp((uShadowFade.y - dist) / max(uShadowFade.y - uShadowFade.x, 0.001), 0.0, 1.0);
     return mix(1.0, s, uShadowStrength * fade);
 }

@@ -39,6 +39,20 @@ void GlRenderer::ensureShadowMap(int size) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void GlRenderer::beginShadowDraw() {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glViewport(0, 0, m_shadowSize, m_shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(m_depth.id);
+}
+
 void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& stats) {
     m_shadowValid = false;
     if (!look.light || !look.light->shadows || look.light->shadowStrength <= 0) return;
@@ -121,18 +135,8 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
     for (const DrawItem& d : m_opaque) m_instances.push_back(instanceOf(*d.renderer, true));
     uploadInstances();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-    glViewport(0, 0, size, size);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
+    beginShadowDraw();
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(m_depth.id);
     uniformMat(m_depth.u("uViewProj"), lightVP);
     for (size_t i = 0; i < m_opaque.size();) {
         size_t j = i + 1;

@@ -64,8 +64,48 @@ MaterialPtr RenderResources::defineMaterial(const std::string& name, const Mater
     return m;
 }
 
+RenderResources::~RenderResources() {
+    if (m_painter.joinable()) m_painter.join();
+}
+
+void RenderResources::paintTexturesInBackground() {
+    if (m_painter.joinable() || m_painterDone) return;
+    m_painter = std::thread([this] {
+        for (std::string_view name : textureNames()) {
+            std::string err;
+            std::shared_ptr<const TextureImage> image = generateTexture(name, err);
+            std::lock_guard lock(m_paintMutex);
+            m_painted.emplace(std::string(name), std::move(image));
+            m_paintedOne.notify_all();
+        }
+        std::lock_guard lock(m_paintMutex);
+        m_painterDone = true;
+        m_paintedOne.notify_all();
+    });
+}
+
+std::shared_ptr<const TextureImage> RenderResources::textureIfReady(std::string_view name) {
+    if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
+    std::lock_guard lock(m_paintMutex);
+    if (auto it = m_painted.find(name); it != m_painted.end() && it->second) {
+        m_textures.emplace(std::string(name), it->second);
+        return it->second;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<const TextureImage> RenderResources::texture(std::string_view name, std::string* error) {
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
+    if (m_painter.joinable()) {
+        // A name the painter will reach: wait for it rather than paint it twice.
+        bool known = std::find(textureNames().begin(), textureNames().end(), name) != textureNames().end();
+        std::unique_lock lock(m_paintMutex);
+        if (known) m_paintedOne.wait(lock, [&] { return m_painterDone || m_painted.count(name) > 0; });
+        if (auto it = m_painted.find(name); it != m_painted.end() && it->second) {
+            m_textures.emplace(std::string(name), it->second);
+            return it->second;
+        }
+    }
     std::string err;
     std::shared_ptr<TextureImage> t = generateTexture(name, err);
     if (!t) {

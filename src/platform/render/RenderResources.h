@@ -3,10 +3,13 @@
 // asks for the same generator and parameters), named materials (built-in or defined by scene
 // data) and procedural texture images. Works headless; the RenderSystem uploads what it draws.
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/core/DataValue.h"
@@ -20,6 +23,7 @@ namespace rw {
 class RenderResources : public EngineSystem {
 public:
     explicit RenderResources(Engine& engine) : EngineSystem(engine) {}
+    ~RenderResources() override;
 
     /// The resources of the engine running on this thread (created on first use), or nullptr
     /// when no engine exists.
@@ -34,7 +38,13 @@ public:
     /// place) so renderers that share it see the new properties; returns the shared object.
     MaterialPtr defineMaterial(const std::string& name, const MaterialPtr& m);
     /// The painted texture of that name (made on first use); nullptr with the reason in `error`.
+    /// While the background painter is at work, a name it has not reached yet waits for it.
     std::shared_ptr<const TextureImage> texture(std::string_view name, std::string* error = nullptr);
+    /// Starts painting every texture on a worker thread (once; the renderer asks when its window
+    /// opens), so that no frame paints one when it first draws it.
+    void paintTexturesInBackground();
+    /// The texture if it is painted already, else nullptr (never waits, never paints).
+    std::shared_ptr<const TextureImage> textureIfReady(std::string_view name);
 
     size_t meshCount() const { return m_meshes.size(); }
 
@@ -42,6 +52,12 @@ private:
     std::map<std::string, MeshPtr, std::less<>> m_meshes;  // key: generator + canonical parameters
     std::map<std::string, MaterialPtr, std::less<>> m_materials;
     std::map<std::string, std::shared_ptr<const TextureImage>, std::less<>> m_textures;
+    // The background painter: it fills m_painted in textureNames() order under m_paintMutex.
+    std::thread m_painter;
+    std::mutex m_paintMutex;
+    std::condition_variable m_paintedOne;
+    std::map<std::string, std::shared_ptr<const TextureImage>, std::less<>> m_painted;
+    bool m_painterDone = false;
 };
 
 }  // namespace rw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -14,6 +15,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderResources.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TrailRenderer.h"
 
@@ -73,6 +75,8 @@ bool RenderSystem::openWindow(const WindowOptions& options, std::string* error) 
     if (!gl->init(options.msaaSamples, error)) return false;
     m_window = std::move(window);
     m_gl = std::move(gl);
+    // Textures are painted on a worker and handed to the GPU by the warm-up in the first frames.
+    engine().system<RenderResources>().paintTexturesInBackground();
     return true;
 }
 
@@ -87,10 +91,14 @@ void RenderSystem::renderFrame() {
     m_window->makeCurrent();
     m_window->refreshSize();
     int w = m_window->drawableWidth(), h = m_window->drawableHeight();
-    m_gl->beginFrame(w, h);
+    if (!m_warm) m_warm = m_gl->warmUp(kWarmUpBudgetMs);
+    float scale = effectiveRenderScale(w, h);
+    m_gl->beginFrame(w, h, static_cast<int>(std::lround(w * scale)),
+                     static_cast<int>(std::lround(h * scale)));
     Camera::allCameras(engine(), m_drawOrder);
     if (m_drawOrder.empty()) m_gl->clearEmpty();
     for (Camera* c : m_drawOrder) m_gl->drawCamera(*c, m_stats);
+    m_gl->endCameras();
 
     m_overlayOrder.clear();
     for (Overlay& o : m_overlays) m_overlayOrder.push_back(&o);
@@ -111,6 +119,27 @@ void RenderSystem::renderFrame() {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     m_gl->endFrame();
     m_window->present();
+}
+
+void RenderSystem::setRenderScale(float scale) {
+    if (!std::isfinite(scale) || scale <= 0)
+        m_renderScale = 0;
+    else
+        m_renderScale = std::clamp(scale, kMinRenderScale, 1.0f);
+}
+
+bool RenderSystem::softwareRasterizer() const {
+    return m_gl && m_gl->software();
+}
+
+float RenderSystem::effectiveRenderScale(int width, int height) const {
+    if (m_renderScale > 0) return m_renderScale;
+    if (!softwareRasterizer() || width <= 0 || height <= 0) return 1.0f;
+    double pixels = static_cast<double>(width) * height;
+    if (pixels <= kSoftwareViewPixels) return 1.0f;
+    // In steps of 1/20, so that resizing a window does not remake the view buffer every pixel.
+    double scale = std::floor(std::sqrt(kSoftwareViewPixels / pixels) * 20.0) / 20.0;
+    return std::clamp(static_cast<float>(scale), kMinAutomaticRenderScale, 1.0f);
 }
 
 void RenderSystem::finishGpu() {

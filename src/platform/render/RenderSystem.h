@@ -79,6 +79,28 @@ public:
 
     const RenderStats& stats() const { return m_stats; }
 
+    /// The render scale setting: the 3D view's resolution as a fraction of the drawable's, in
+    /// kMinRenderScale … 1 (the view is stretched, filtered, onto the screen; screen widgets always
+    /// draw at full resolution). 0, the default, chooses automatically: 1 on a graphics card; on a
+    /// software rasterizer the largest scale (in steps of 0.05, at least kMinAutomaticRenderScale)
+    /// that keeps the view within kSoftwareViewPixels.
+    /// Other values are clamped into range.
+    void setRenderScale(float scale);
+    float renderScale() const { return m_renderScale; }
+    /// The scale the next frame draws at, for a drawable of width × height pixels.
+    float effectiveRenderScale(int width, int height) const;
+    /// True when the window's GL is a software rasterizer (Mesa's llvmpipe and the like).
+    bool softwareRasterizer() const;
+    static constexpr float kMinRenderScale = 0.25f;
+    static constexpr float kMinAutomaticRenderScale = 0.5f;
+    /// What each frame may spend warming the driver up (textures, state combinations) until it
+    /// is done, milliseconds.
+    static constexpr double kWarmUpBudgetMs = 6;
+    /// True once the warm-up has uploaded every texture and drawn every state combination.
+    bool warmedUp() const { return m_warm; }
+    /// The pixels the automatic scale allows the 3D view on a software rasterizer (960 × 540).
+    static constexpr int kSoftwareViewPixels = 960 * 540;
+
     // ---- live components (they register themselves when enabled)
     void add(Camera& c);
     void remove(Camera& c);
@@ -111,6 +133,8 @@ private:
     std::vector<Overlay> m_overlays;
     int m_nextOverlay = 1;
     RenderStats m_stats;
+    float m_renderScale = 0;  // 0: automatic
+    bool m_warm = false;
     std::vector<Camera*> m_cameras;
     std::vector<Light*> m_lights;
     std::vector<RenderSettings*> m_settings;

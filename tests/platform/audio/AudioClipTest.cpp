@@ -200,3 +200,28 @@ TEST(AudioClip, AGeneratedClipKnowsItsLengthBeforeMakingItsSamples) {
 }
 
 }  // namespace
+
+TEST(AudioClip, ReleasedSamplesAreMadeAgainTheSameAndAWarmUpLeavesThemReleased) {
+    int calls = 0;
+    AudioClip clip("made", 1000, 2, 40, [&calls] {
+        ++calls;
+        std::vector<int16_t> s(80);
+        for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(i * 3);
+        return s;
+    });
+    clip.prepare();
+    EXPECT_EQ(calls, 1);
+    std::vector<int16_t> first = clip.samples();
+    clip.releaseSamples();
+    EXPECT_FALSE(clip.samplesReady());
+    clip.prepare();  // a warm-up after the release: nothing is made
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(clip.samplesReady());
+    EXPECT_EQ(clip.samples(), first) << "made again, the same";
+    EXPECT_EQ(calls, 2);
+    // A clip of ready samples has nothing to make them from: releasing keeps them.
+    AudioClip ready("ready", 1000, 1, std::vector<int16_t>{1, 2, 3});
+    ready.releaseSamples();
+    EXPECT_TRUE(ready.samplesReady());
+    EXPECT_EQ(ready.samples(), (std::vector<int16_t>{1, 2, 3}));
+}

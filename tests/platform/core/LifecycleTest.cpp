@@ -309,3 +309,38 @@ TEST_F(LifecycleTest, AComponentThatThrowsIsLoggedAndTheFrameGoesOn) {
     auto j = take();
     EXPECT_NE(std::find(j.begin(), j.end(), "Good.frame"), j.end());
 }
+
+TEST_F(LifecycleTest, SiblingsDestroyedTogetherLeaveTheRestInOrder) {
+    // Every other child of a parent, the parent of a second family with one of its own children,
+    // and a root: destroyed in one frame, each once, and the survivors keep their order.
+    Engine e;
+    GameObject* parent = e.createObject("P");
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 8; ++i) {
+        kids.push_back(e.createObject("C" + std::to_string(i), parent));
+        kids.back()->addComponent<LcProbe>();
+    }
+    GameObject* family = e.createObject("F");
+    GameObject* member = e.createObject("M", family);
+    member->addComponent<LcProbe>();
+    GameObject* root = e.createObject("R");
+    root->addComponent<LcProbe>();
+    e.frame(1.0 / 60);
+    take();
+    for (int i = 0; i < 8; i += 2) e.destroy(kids[static_cast<size_t>(i)]);
+    e.destroy(member);  // with its parent, in the same frame
+    e.destroy(family);
+    e.destroy(root);
+    e.frame(1.0 / 60);
+    auto j = take();
+    for (const char* name : {"C0", "C2", "C4", "C6", "M", "R"})
+        EXPECT_EQ(std::count(j.begin(), j.end(), std::string(name) + ".destroy"), 1) << name;
+    for (const char* name : {"C1", "C3", "C5", "C7"})
+        EXPECT_EQ(std::count(j.begin(), j.end(), std::string(name) + ".destroy"), 0) << name;
+    ASSERT_EQ(parent->transform().childCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(&parent->transform().getChild(i)->gameObject(), kids[static_cast<size_t>(2 * i + 1)]);
+    EXPECT_EQ(e.findIncludingInactive("F"), nullptr);
+    EXPECT_EQ(e.findIncludingInactive("R"), nullptr);
+    EXPECT_NE(e.find("P/C7"), nullptr);
+}
