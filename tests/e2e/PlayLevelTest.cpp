@@ -59,7 +59,7 @@ TEST(PlayLevelTest, Level2TrafficAndThePatrolArePassedWithoutACrash) {
 TEST(PlayLevelTest, Level3CrashMissionCountsUpAndPaysThreeStars) {
     rw::test::TempDir dir;
     GameRun run =
-        runGame(dir.path(), "level3_crash_mission.txt", levelArgs(3, {"--autopilot", "--seconds", "34"}));
+        runGame(dir.path(), "level3_crash_mission.txt", levelArgs(3, {"--autopilot", "--seconds", "36"}));
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
