@@ -1,6 +1,8 @@
 #include "game/GameStartup.h"
 
 #include "game/levelplay/RouteAutopilot.h"
+#include "game/settings/DesktopKeys.h"
+#include "game/settings/PlayerSettings.h"
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
 
@@ -16,6 +18,9 @@ rw::AppHooks startupHooks() {
         if (options.level >= 0) StaticVariables::sv_ilevelSelected = options.level;
         if (options.car >= 0) StaticVariables::sv_iselectedCar = options.car;
         RouteAutopilot::engageAtStart = options.autopilot;
+        // The player's settings are read (and applied) before anything plays or draws.
+        PlayerSettings::of(engine);
+        engine.system<DesktopKeys>();
         // The menus would have left the screen state set; without it every routed button is ignored.
         if (!options.scene.empty() && options.scene != "Splash")
             StaticVariables::enum_MenuState = e_MenuState::Gameplay;

@@ -17,8 +17,8 @@ using rw::test::runGame;
 TEST(DailyBonusE2E, FirstLaunchNextDayAndAfterAGap) {
     rw::test::TempDir dir;
     const std::string data = dir.path() + "/data";
-    GameRun first =
-        runGame(data, "daily_bonus_first_launch.txt", {"--clock", "2026-12-17T18:00:00", "--seconds", "10.6"});
+    GameRun first = runGame(data, "daily_bonus_first_launch.txt",
+                            {"--clock", "2026-12-17T18:00:00", "--seconds", "10.6"});
     ASSERT_EQ(first.exitCode, 0) << first.output;
     GameRun next = runGame(data, "daily_bonus_next_day.txt",
                            {"--scene", "MenuScene", "--clock", "2026-12-18T08:00:00", "--seconds", "6"});

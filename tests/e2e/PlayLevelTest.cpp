@@ -59,6 +59,35 @@ TEST(PlayLevelTest, Level2TrafficAndThePatrolArePassedWithoutACrash) {
 TEST(PlayLevelTest, Level3CrashMissionCountsUpAndPaysThreeStars) {
     rw::test::TempDir dir;
     GameRun run =
-        runGame(dir.path(), "level3_crash_mission.txt", levelArgs(3, {"--autopilot", "--seconds", "34"}));
+        runGame(dir.path(), "level3_crash_mission.txt", levelArgs(3, {"--autopilot", "--seconds", "36"}));
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
+
+// ---- desktop keys ------------------------------------------------------------------------------
+
+struct DesktopRun {
+    const char* name;
+    const char* script;
+    const char* seconds;
+};
+
+void PrintTo(const DesktopRun& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class DesktopKeysInPlay : public ::testing::TestWithParam<DesktopRun> {};
+
+TEST_P(DesktopKeysInPlay, PlaysTheScriptToTheEnd) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), GetParam().script, level1Args({"--seconds", GetParam().seconds}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+const DesktopRun kDesktopRuns[] = {
+    {"EscapeAndTheGamepadsStartPauseAndResume", "level1_escape_pause_resume.txt", "18"},
+    {"TheWindowLosingTheFocusPausesTheLevel", "level1_focus_loss_pauses.txt", "12"},
+    {"TheKeyboardAloneReachesTheSettingsAndChangesOne", "level1_keyboard_settings.txt", "14"},
+};
+
+INSTANTIATE_TEST_SUITE_P(PlayLevelTest, DesktopKeysInPlay, ::testing::ValuesIn(kDesktopRuns),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -30,6 +30,13 @@ def read_runs(text):
     return runs
 
 
+# The stations of moving props and triggered hazards ("setpiece" on the road), as the table names them.
+STATIONS = {"jump": "jump cameras", "arrows": "arrow panels", "spinners": "windmill and pendulum",
+            "explosive": "explosive barrel", "doors": "opening doors", "helicopter": "helicopter",
+            "collapse": "collapsing stack", "rolling": "rolling boulders", "barrels": "falling barrels",
+            "crane": "crane and bulldozer", "plane": "plane taking off", "walkers": "passers-by"}
+
+
 def set_pieces(road):
     """The level's set pieces, in the order they first come, from its road."""
     found = []
@@ -63,6 +70,8 @@ def set_pieces(road):
             add("parking bay")
         elif kind == "prop":
             add(options.get("type", "prop"))
+        elif kind == "setpiece":
+            add(STATIONS.get(args[0], args[0]))
     return found
 
 
@@ -94,6 +103,7 @@ def main():
         sys.exit("no level runs found (\"level-run:\" lines)")
     os.makedirs(os.path.join(ROOT, "docs", "maps"), exist_ok=True)
     rows = []
+    users = {name: {} for name in STATIONS.values()}  # set piece: {theme: [level numbers]}
     for theme in sorted(os.listdir(os.path.join(ROOT, "assets", "levels"))):
         folder = os.path.join(ROOT, "assets", "levels", theme)
         if not os.path.isdir(folder):
@@ -106,6 +116,11 @@ def main():
             picture = f"maps/{theme}_{stem}.png"
             if a.game:
                 render_map(a.game, theme, number, os.path.join(ROOT, "docs", picture))
+            for piece in data["road"]:
+                if piece[0] == "setpiece":
+                    where = users.setdefault(STATIONS.get(piece[1], piece[1]), {}).setdefault(theme, [])
+                    if number not in where:
+                        where.append(number)
             timed = data["mission"] == "TimerBased"
             figures = "; ".join(f"car {car}: {time:.1f} s, {stars}★" for car, time, stars in sorted(got)) or "not run"
             rows.append(f"| {theme} | {number} | {data.get('title', '')} | {'timed' if timed else 'crash'} | "
@@ -121,6 +136,11 @@ def main():
                 "| theme | level | title | mission | limit | autopilot | set pieces | sky | map |\n"
                 "|---|---|---|---|---|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
+        f.write("\n## Props and hazards\n\nWhich levels have each station of moving props or triggered hazards "
+                "(`setpiece` in a level file).\n\n| set piece | levels |\n|---|---|\n")
+        for name, where in users.items():
+            levels = "; ".join(f"{theme}: {', '.join(map(str, numbers))}" for theme, numbers in where.items())
+            f.write(f"| {name} | {levels or '—'} |\n")
     print(f"wrote docs/levels.md ({len(rows)} levels)")
 
 

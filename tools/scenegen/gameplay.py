@@ -4,6 +4,7 @@ when the level is played)."""
 
 from level_files import theme_levels
 from levels import CANYON, CITY
+from settings_panel import settings_button, settings_panel
 from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, RED, WHITE, bind, button, fullscreen, image, node, route, text)
 
 SKIES = {"sunnySkyBox": "Sky_Sunny", "sunnySkyBox_2": "Sky_Sunny2", "rainySkyBox": "Sky_Rainy",
@@ -174,7 +175,7 @@ def pause_screen():
                         "mg_sound": f"{p}/Panel/Sound", "script_Panel": f"{p}/Panel", "script_home": f"{p}/Home",
                         "script_more": f"{p}/More", "mv_Panel": [0, 0], "mv_PanelOut": [0, 800],
                         "mv_home": [90, 90], "mv_homeOut": [-200, 90], "mv_more": [-90, 90], "mv_moreOut": [200, 90]}],
-                      [panel, home, more], active=False)
+                      [panel, home, more, settings_button(f"{C}/Settings")], active=False)
 
 
 def tutorial():
@@ -214,6 +215,7 @@ def canvas():
                 pre_fail(),
                 level_complete(),
                 level_fail(),
+                settings_panel(C),
                 fullscreen("FadeImageRetry", [1, 1, 1, 1], hit=False, comps=[]),
                 # The opening fade: black, shown at once and faded out by the level controller.
                 fullscreen("FadeImage", [0, 0, 0, 1], hit=False),

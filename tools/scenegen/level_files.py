@@ -6,6 +6,7 @@ import json
 import os
 
 import levels
+import stations
 from track import Track, r3
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -31,6 +32,7 @@ class Walk:
         self.saves = 0
         self.parking = []
         self.pieces = set()
+        self.setpieces = []
 
 
 def _split(args):
@@ -75,6 +77,22 @@ def piece_patrol(w, name, ahead=30.0, side=(-4.5, 4.5), speed=5.0, size=3.0, up=
     w.objects += levels.patrol(w.track, w.path, name, ahead, side, speed, size, up)
 
 
+def piece_setpiece(w, kind, ahead=0.0):
+    """A station of moving props or triggered hazards (stations.STATIONS), `ahead` m on from here."""
+    if kind not in stations.STATIONS:
+        raise TypeError(f"unknown set piece \"{kind}\" (one of {', '.join(sorted(stations.STATIONS))})")
+    if kind == "walkers" and round(w.track.yaw) % 360:
+        # Passers-by turn round to the world's main directions: their promenade runs as the road starts.
+        raise TypeError("passers-by walk only where the road runs as it starts (yaw 0)")
+    name = f"SetPiece{len(w.setpieces) + 1}_{kind}"
+    site = stations.Site(f"{w.path}/{name}", y=w.track.y)
+    children = stations.side_decks(site, kind, w.track.width / 2) + stations.STATIONS[kind](site, 0.0)
+    t = w.track
+    w.objects.append({"name": name, "position": r3(t.point_ahead(ahead)), "rotation": [0, t.yaw, 0],
+                      "components": [], "children": children})
+    w.setpieces.append(kind)
+
+
 def piece_prop(w, **options):
     w.objects.append(levels.prop(w.track, w.path, **options))
 
@@ -87,7 +105,7 @@ ROAD = {"straight": lambda w, *a, **k: w.track.straight(*a, **k),
         "width": piece_width}
 PLACED = {"marker": piece_marker, "save": piece_save, "finish": piece_finish, "park": piece_park,
           "crossing": lambda w, **k: piece_crossing(w, **k), "patrol_trigger": piece_patrol_trigger,
-          "patrol": piece_patrol, "prop": piece_prop}
+          "patrol": piece_patrol, "prop": piece_prop, "setpiece": piece_setpiece}
 
 
 def read_level(theme, file_name):

@@ -3,6 +3,8 @@ slowly orbiting it; the four-piece title, the menu buttons that pop in, the side
 the settings panel with its sound switch, and the coin balance."""
 
 import dailybonus
+from settings_panel import quit_confirm, settings_button
+from settings_panel import settings_panel as player_settings_panel
 from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, WHITE, bind, button, canvas, coin_balance, fullscreen, image,
                 node, route, sky_and_sun, sound_player, text, with_click_sound)
 
@@ -99,6 +101,7 @@ def settings_panel():
                color=BLUE, sprite="Circle"),
         button("Close", "bottom", (240, 84), (0, 60), [bind(M, "MenuManager_New", "SettingsOut")], "Close",
                "Home", GREEN),
+        settings_button(f"{C}/Settings", "bottomright", (-62, 60), (84, 84), name="MoreSettings"),
     ])
     # The switch's picture is the button's own image.
     for ch in panel["children"]:
@@ -127,7 +130,8 @@ def menu_scene():
     sheet, sound_img = settings_panel()
     top = node("TopBar", "stretch", comps=[{"type": "SlideUI"}], children=[
         coin_balance("Coins", "topright", (-150, -56))])
-    ui = with_click_sound(canvas([title_node, top, menu_ui()] + side_buttons() + menu_extras() + [sheet]), M)
+    ui = with_click_sound(canvas([title_node, top, menu_ui()] + side_buttons() + menu_extras() + [sheet]
+                                + [player_settings_panel(C), quit_confirm(C)]), M)
     c = f"{C}"
     mm = managers(sound_img)
     mm["components"][0].update({"script_menuUI": f"{c}/MenuUI", "script_topBar": f"{c}/TopBar",

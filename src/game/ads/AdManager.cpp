@@ -38,10 +38,12 @@ void AdManager::onCreate() {
     rw::SettingsStore& store = Progress::store(engine());
     if (store.GetInt(Progress::kSessionCount) == 0) store.SetInt(Progress::kSessionCount, 0);
     if (store.GetInt(Progress::kRateClick) == 0) store.SetInt(Progress::kRateClick, 0);
-    store.SetInt(Progress::kSessionCount, store.GetInt(Progress::kSessionCount) + 1);
+    store.SetInt(Progress::kSessionCount, Progress::saturatingAdd(store.GetInt(Progress::kSessionCount), 1));
     Showmainad = true;
     ads().onRewardEarned = [] {
-        if (AdManager* m = AdManager::Instance()) m->OnRewardedEarned();
+        rw::Engine* e = rw::Engine::current();
+        if (AdManager* m = AdManager::Instance())
+            m->rewardArrived(e ? e->system<rw::AdService>().rewardedVideo() : 0);
     };
 }
 
@@ -69,9 +71,39 @@ rw::TimedSequence AdManager::RequestInterstitial() {
 void AdManager::ShowRewarded() {
     // Whoever asks for a video sets its kind right after; a kind left from a video that was closed
     // early must not be paid by this one.
+    // A video closed before its reward came keeps its kind, should the reward still arrive.
+    if (m_video != 0 && !m_videoPaid && rewardType != 0) {
+        if (m_earlier.size() >= 8) m_earlier.erase(m_earlier.begin());
+        m_earlier.push_back({m_video, rewardType});
+    }
     rewardType = 0;
     ads().showRewarded();
+    bool shown = ads().showing() == rw::AdService::Showing::Rewarded;
+    m_video = shown ? ads().latestRewardedVideo() : 0;
+    m_videoPaid = false;
     ads().requestRewarded();
+}
+
+void AdManager::rewardArrived(int video) {
+    if (video != 0 && video == m_video) {
+        if (m_videoPaid) {
+            logError("a video's reward was reported again; paid once");
+            return;
+        }
+        m_videoPaid = true;
+        OnRewardedEarned();
+        return;
+    }
+    for (auto it = m_earlier.begin(); it != m_earlier.end(); ++it) {
+        if (it->video != video) continue;
+        const int current = rewardType;
+        rewardType = it->kind;
+        m_earlier.erase(it);
+        payByKind();
+        rewardType = current;
+        return;
+    }
+    logError("a reward came for video " + std::to_string(video) + ", already paid or with nothing to pay");
 }
 
 void AdManager::ShowBanner() {
@@ -82,6 +114,21 @@ void AdManager::HideBanner() {
 }
 
 void AdManager::OnRewardedEarned() {
+    payByKind();
+    if (LevelFailTween* popup = LevelFailTween::staticscript; popup && popup->lfpage) {
+        popup->lfpage = false;
+        if (GameManager::staticscript) {
+            GameManager::staticscript->checkLevelFailVideo = true;
+            GameManager::staticscript->RewardVideoAndGo();
+        }
+    }
+    if (UIInputHandler* router = UIInputHandler::mee; router && router->UIhandpage) {
+        router->UIhandpage = false;
+        MenuManager_New::AddCoins(1000);
+    }
+}
+
+void AdManager::payByKind() {
     if (rewardType == 10) {
         if (Welcomebackpoup) Welcomebackpoup->setActive(false);
         Progress::addCoins(engine(), 2500);
@@ -110,17 +157,6 @@ void AdManager::OnRewardedEarned() {
             break;
         default:
             break;
-    }
-    if (LevelFailTween* popup = LevelFailTween::staticscript; popup && popup->lfpage) {
-        popup->lfpage = false;
-        if (GameManager::staticscript) {
-            GameManager::staticscript->checkLevelFailVideo = true;
-            GameManager::staticscript->RewardVideoAndGo();
-        }
-    }
-    if (UIInputHandler* router = UIInputHandler::mee; router && router->UIhandpage) {
-        router->UIhandpage = false;
-        MenuManager_New::AddCoins(1000);
     }
 }
 

@@ -4,6 +4,7 @@
 // welcome and welcome-back pop-ups. Lives for the whole process (created in the splash scene).
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/TimedSequence.h"
@@ -39,6 +40,9 @@ public:
     void ShowBanner();
     void HideBanner();
     void OnRewardedEarned();
+    /// The service reports the reward of video number `video`: the video now asked for is paid at
+    /// most once; a late reward of an earlier video pays that video's kind, never the current one.
+    void rewardArrived(int video);
     void callbonus();
     void welcomeclaim();
     void welcomebackclaim();
@@ -53,7 +57,16 @@ public:
     bool RatePopupUp() const;
 
 private:
+    /// Pays what `rewardType` names (coins, skip, car, welcome back) and consumes it.
+    void payByKind();
     rw::TimedSequence RequestInterstitial();
+    struct EarlierVideo {
+        int video;
+        int kind;
+    };
+    int m_video = 0;  ///< the service's number of the video asked for last (0: none showed)
+    bool m_videoPaid = false;
+    std::vector<EarlierVideo> m_earlier;  ///< unpaid earlier videos with a kind (the latest few)
     rw::TimedSequence Callmenuafterloading();
     rw::AdService& ads();
 

@@ -8,6 +8,9 @@ SoundManager* SoundManager::staticscript = nullptr;
 
 void SoundManager::onEnable() {
     if (!staticscript) staticscript = this;
+    // The two pieces of music follow the music volume; every other sound the effects volume.
+    for (rw::AudioSource* music : {audio_menu, audio_inGame})
+        if (music) music->group = rw::AudioGroup::Music;
 }
 
 void SoundManager::onDisable() {

@@ -2,7 +2,8 @@
 // The sound player of a scene: every piece of music and every sound effect of the game's own
 // making goes through its named operations; other components never touch these sources. Playing a
 // source starts its clip from the beginning (restarting it when it already plays); whether it
-// loops is set on the source in the scene.
+// loops is set on the source in the scene. The menu and gameplay music play in the music volume
+// group, the rest in the effects group.
 
 #include "platform/core/Component.h"
 

@@ -1,6 +1,7 @@
 #include "game/cameras/JumpEffectHandler.h"
 
 #include "game/levelplay/GameManager.h"
+#include "game/settings/PlayerSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -51,6 +52,7 @@ void JumpEffectHandler::onDestroy() {
 }
 
 void JumpEffectHandler::TimeSlowDown() {
+    if (PlayerSettings::of(engine()).reducedMotion()) return;  // the player asked for no slow motion
     engine().time().setTimeScale(kSlowMotion);
     // Heard too: the engine, the music and every other sound slow down with the game.
     if (auto* audio = engine().findSystem<rw::AudioSystem>()) audio->setSlowMotion(kSlowMotion);

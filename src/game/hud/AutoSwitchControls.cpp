@@ -1,5 +1,6 @@
 #include "game/hud/AutoSwitchControls.h"
 
+#include "game/settings/PlayerSettings.h"
 #include "platform/vehicle/VehicleSettings.h"
 
 void AutoSwitchControls::onCreate() {
@@ -11,7 +12,9 @@ void AutoSwitchControls::AutoChange() {
     logInfo(std::string("change index : ") + (changeIndex ? "True" : "False"));
     changeIndex = !changeIndex;
     if (!vehicleSettings) vehicleSettings = &rw::VehicleSettings::load(engine());
-    vehicleSettings->controlType = rw::VehicleControlType::TouchButtons;
+    // The player's control style (the touch buttons unless chosen otherwise in the settings).
+    vehicleSettings->controlType =
+        static_cast<rw::VehicleControlType>(PlayerSettings::of(engine()).get(Setting::ControlStyle));
     vehicleSettings->selectedPage = 1;
 }
 

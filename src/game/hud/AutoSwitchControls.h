@@ -1,6 +1,7 @@
 #pragma once
-// Picks the vehicle package's touch-screen control style when it is created, and again whenever
-// its operation is triggered (the HUD's control-switch button). Every call selects the same style.
+// Picks the vehicle package's control style when it is created, and again whenever its operation is
+// triggered (the HUD's control-switch button): the player's chosen style, which is the touch-screen
+// buttons unless the settings say otherwise. Every call selects the same style.
 
 #include "platform/core/Component.h"
 

@@ -8,6 +8,7 @@
 #include "game/levelplay/LevelData.h"
 #include "game/levelplay/SavePointHandler.h"
 #include "game/props/AiDestroyer.h"
+#include "game/settings/PlayerSettings.h"
 #include "game/state/Progress.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -64,6 +65,7 @@ rw::TimedSequence GameManager::ImageFadeZero() {
 
 rw::TimedSequence GameManager::AutoCamDeactivate() {
     co_await rw::Wait(5.0f);
+    if (PlayerSettings::of(engine()).autoHeadingWholeLevel()) co_return;  // the player's camera setting
     if (rw::GameObject* rig = engine().find("Car Camera Rig"))
         if (auto* autoCam = rig->getComponent<rw::AutoFollowCamera>()) autoCam->setEnabled(false);
 }

@@ -1,6 +1,7 @@
 #include "game/props/Explosive.h"
 
 #include "game/levelplay/GameManager.h"
+#include "game/settings/PlayerSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -28,7 +29,7 @@ void Explosive::onTriggerEnter(rw::Collider& other) {
     if (!ExpEff.empty())
         if (rw::GameObject* effect = engine().resources().instantiate(ExpEff, at, rw::Quaternion::identity()))
             engine().destroy(effect, 2.0f);
-    if (shake > 0)
+    if (shake > 0 && !PlayerSettings::of(engine()).reducedMotion())  // reduced motion: no camera shake
         if (rw::GameObject* camera = engine().find("Main Camera"); camera && camera->parent())
             rw::Tween::punchPosition(camera->parent(), rw::AxisValues{.x = shake * 0.5f, .y = shake},
                                      {.time = 0.7f, .space = rw::Space::Self});

@@ -1,10 +1,19 @@
 #include "game/state/Progress.h"
 
+#include <limits>
+
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
 
 namespace Progress {
+
+int saturatingAdd(int a, int b) {
+    long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
 
 rw::SettingsStore& store(rw::Engine& engine) {
     return engine.system<rw::SettingsStore>();
@@ -12,7 +21,7 @@ rw::SettingsStore& store(rw::Engine& engine) {
 
 int addCoins(rw::Engine& engine, int amount) {
     rw::SettingsStore& s = store(engine);
-    int total = s.GetInt(StaticVariables::sv_iprefMoneyEarned) + amount;
+    int total = saturatingAdd(s.GetInt(StaticVariables::sv_iprefMoneyEarned), amount);
     s.SetInt(StaticVariables::sv_iprefMoneyEarned, total);
     return total;
 }

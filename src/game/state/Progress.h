@@ -28,7 +28,9 @@ inline const std::string kRemindersOff = "RemindersOff";
 
 rw::SettingsStore& store(rw::Engine& engine);
 
-/// Adds `amount` to the stored coin balance and returns the new balance.
+/// a + b, held at the int limits instead of wrapping (a balance never turns negative by overflow).
+int saturatingAdd(int a, int b);
+/// Adds `amount` to the stored coin balance (saturating) and returns the new balance.
 int addCoins(rw::Engine& engine, int amount);
 int coins(rw::Engine& engine);
 /// Raises the highest unlocked level to `level` (it never goes down).

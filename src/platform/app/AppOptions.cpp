@@ -1,6 +1,10 @@
 #include "platform/app/AppOptions.h"
 
+#include "platform/services/ClockService.h"
+
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace rw {
@@ -9,11 +13,12 @@ bool toInt(std::string_view s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+// A finite decimal number ("nan" and "inf" are refused: a run limit of NaN never ends).
 bool toDouble(std::string_view s, double& out) {
     std::string tmp(s);
     char* end = nullptr;
     out = std::strtod(tmp.c_str(), &end);
-    return !tmp.empty() && end == tmp.c_str() + tmp.size();
+    return !tmp.empty() && end == tmp.c_str() + tmp.size() && std::isfinite(out);
 }
 }  // namespace
 
@@ -32,6 +37,8 @@ std::string usageText() {
            "  --clock ISO-DATETIME    pretend the local clock starts at this time (2026-12-17T09:30:00)\n"
            "  --script FILE           play a timed input script\n"
            "  --autopilot             let the autopilot drive\n"
+           "  --ad-faults LIST        make adverts fail: no-fill, slow-fill, reward-never, reward-late,\n"
+           "                          reward-twice, close-early (comma-separated)\n"
            "  --screenshot FILE       write a PNG of the last frame at exit\n"
            "  --window WxH            window size in points (default 1280x720; 2400x1080 is a phone)\n"
            "  --dump-state FILE       write the scene, time, stored keys, shared records and pending "
@@ -68,13 +75,15 @@ bool parseArguments(int argc, const char* const* argv, AppOptions& o, std::strin
             o.help = true;
         else if (flag == "--frames") {
             if (!value(v)) return false;
-            if (!toInt(v, n) || n < 0)
-                return error = "--frames needs a whole number ≥ 0, got \"" + std::string(v) + "\"", false;
+            if (!toInt(v, n) || n < 0 || n > INT32_MAX)
+                return error = "--frames needs a whole number from 0 to 2147483647, got \"" + std::string(v) +
+                               "\"",
+                       false;
             o.frames = static_cast<int>(n);
         } else if (flag == "--seconds") {
             if (!value(v)) return false;
-            if (!toDouble(v, d) || d < 0)
-                return error = "--seconds needs a number ≥ 0, got \"" + std::string(v) + "\"", false;
+            if (!toDouble(v, d) || d <= 0)
+                return error = "--seconds needs a finite number > 0, got \"" + std::string(v) + "\"", false;
             o.seconds = d;
         } else if (flag == "--frame-dt") {
             if (!value(v)) return false;
@@ -103,7 +112,12 @@ bool parseArguments(int argc, const char* const* argv, AppOptions& o, std::strin
             o.scene = v;
         } else if (flag == "--clock") {
             if (!value(v)) return false;
+            if (!LocalDateTime::fromText(v)) return error = ClockService::badClockText(v), false;
             o.clock = v;
+        } else if (flag == "--ad-faults") {
+            if (!value(v)) return false;
+            std::string why;
+            if (!AdFaults::parse(v, o.adFaults, why)) return error = "--ad-faults: " + why, false;
         } else if (flag == "--script") {
             if (!value(v)) return false;
             o.script = v;

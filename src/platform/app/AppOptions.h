@@ -8,6 +8,7 @@
 
 #include "platform/core/DataValue.h"
 #include "platform/core/Log.h"
+#include "platform/services/AdService.h"
 
 namespace rw {
 
@@ -27,6 +28,7 @@ struct AppOptions {
     std::string clock;   ///< ISO date-time for the injectable clock ("" = the real clock)
     std::string script;  ///< timed input script
     bool autopilot = false;
+    AdFaults adFaults;       ///< --ad-faults: how the advertising service fails (tests and checks)
     std::string screenshot;  ///< PNG of the last frame at exit
     int windowWidth = 1280;  ///< window size in points (--window WxH)
     int windowHeight = 720;

@@ -13,11 +13,14 @@
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/AdService.h"
 #include "platform/services/ClockService.h"
 #include "platform/services/DesktopReminderScheduler.h"
 #include "platform/services/NotificationService.h"
 #include "platform/services/ProcessRunner.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/SaveNotice.h"
+#include "platform/ui/UiNavigator.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rw {
@@ -72,6 +75,11 @@ bool writeStateDump(Engine& engine, const std::string& path, std::string& error)
     return static_cast<bool>(out);
 }
 
+// A scene that could not be loaded, or a component whose set-up found the game's data broken.
+bool badData(Engine& engine) {
+    return engine.scenes().hadLoadError() || !engine.dataError().empty();
+}
+
 // Reminders: headless and off-screen runs only record them; a desktop session hands them to its
 // scheduler, or says once that they are off when it has none.
 void setUpReminders(Engine& engine, const AppOptions& options) {
@@ -95,7 +103,7 @@ int runHeadless(Engine& engine, const AppOptions& options, const RunLimits& limi
         engine.frame(options.frameDt);
         if (stats)
             stats->record(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), engine);
-        if (engine.scenes().hadLoadError()) return kExitBadInput;
+        if (badData(engine)) return kExitBadInput;
     }
     return kExitOk;
 }
@@ -145,13 +153,16 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
             stats->record(static_cast<double>(now - last) * 1000.0 / frequency, engine);
         last = now;
         engine.frame(dt);
-        if (engine.scenes().hadLoadError()) {
+        if (badData(engine)) {
             code = kExitBadInput;
             break;
         }
-        // Without vsync (offscreen drivers) do not spin faster than 250 frames a second.
+        // Without vsync (offscreen drivers) do not spin faster than 250 frames a second; a frame-rate
+        // cap waits out the rest of its frame.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < 0.004) SDL_Delay(static_cast<Uint32>((0.004 - spent) * 1000));
+        double least = 0.004;
+        if (window && window->frameRateCap() > 0) least = std::max(least, 1.0 / window->frameRateCap());
+        if (spent < least) SDL_Delay(static_cast<Uint32>((least - spent) * 1000));
     }
     if (stats && engine.time().frameCount() > 0)
         stats->record(static_cast<double>(SDL_GetPerformanceCounter() - last) * 1000.0 / frequency, engine);
@@ -209,11 +220,16 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
         std::cerr << "rampway: cannot open the saved progress in " << dataDir << "\n";
         return kExitBadInput;
     }
+    engine.system<SaveNotice>();  // tells the player when progress cannot be saved
+    if (options.adFaults.any()) engine.system<AdService>().setFaults(options.adFaults);
     for (const auto& set : options.storeSets) {
-        if (set.value.isInt())
-            store.SetInt(set.key, static_cast<int>(set.value.asInt()));
-        else
-            store.SetString(set.key, set.value.asString());
+        bool written = set.value.isInt() ? store.SetInt(set.key, static_cast<int>(set.value.asInt()))
+                                         : store.SetString(set.key, set.value.asString());
+        if (!written) {
+            std::cerr << "rampway: --store-set " << set.key << ": the saved progress in " << dataDir
+                      << " cannot be written\n";
+            return kExitBadInput;
+        }
     }
 
     // Screen widgets and the input script: the font is checked at start-up, and a script is read
@@ -222,6 +238,7 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
         std::cerr << "rampway: " << error << "\n";
         return kExitBadInput;
     }
+    UiNavigator::of(engine);  // arrows, Return and the gamepad on every screen
     InputScriptPlayer* script = nullptr;
     if (!options.script.empty()) {
         InputScript parsed;
@@ -259,7 +276,9 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
     RunLimits limits{options.frames, options.seconds};
     std::unique_ptr<FrameStats> stats;
     if (!options.frameStats.empty()) stats = std::make_unique<FrameStats>();
-    int code = options.headless ? runHeadless(engine, options, limits, stats.get())
+    int code = kExitBadInput;
+    if (engine.dataError().empty())
+        code = options.headless ? runHeadless(engine, options, limits, stats.get())
                                 : runWindowed(engine, options, limits, stats.get());
     if (stats && !stats->write(options.frameStats, error)) {
         std::cerr << "rampway: " << error << "\n";
@@ -271,6 +290,8 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
     }
     if (code == kExitBadInput && engine.scenes().hadLoadError())
         std::cerr << "rampway: " << engine.scenes().lastError() << "\n";
+    else if (code == kExitBadInput && !engine.dataError().empty())
+        std::cerr << "rampway: " << engine.dataError() << "\n";
 
     if (!options.dumpState.empty() && !writeStateDump(engine, options.dumpState, error)) {
         std::cerr << "rampway: " << error << "\n";

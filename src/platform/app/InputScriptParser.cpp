@@ -3,6 +3,7 @@
 // docs/input-scripts.md).
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,22 @@
 
 namespace rw {
 namespace {
+
+std::string describeFileType(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::directory:
+            return "a directory";
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::block:
+            return "a device";
+        case std::filesystem::file_type::fifo:
+            return "a pipe";
+        case std::filesystem::file_type::socket:
+            return "a socket";
+        default:
+            return "not a regular file";
+    }
+}
 
 struct Token {
     std::string text;
@@ -249,6 +266,19 @@ bool parseTouch(LineReader& r) {
     return r.finish();
 }
 
+bool parseFocus(LineReader& r) {
+    const std::string& what = r.tokens[r.i++].text;
+    if (what == "lost")
+        r.line.kind = ScriptLine::Kind::FocusLost;
+    else if (what == "gained")
+        r.line.kind = ScriptLine::Kind::FocusGained;
+    else {
+        r.error = "focus " + what + ": use focus lost or focus gained";
+        return false;
+    }
+    return r.finish();
+}
+
 bool parseKey(LineReader& r) {
     const std::vector<Token>& t = r.tokens;
     size_t& i = r.i;
@@ -447,6 +477,7 @@ constexpr Verb kVerbs[] = {
     {"tap", 1, "tap needs the path of an object", oneWord<ScriptLine::Kind::Tap, &ScriptLine::path>},
     {"touch", 2, "touch needs down, move, up or cancel and a finger id", parseTouch},
     {"key", 2, "key needs down or up and a key name", parseKey},
+    {"focus", 1, "focus needs lost or gained", parseFocus},
     {"call", 1, "call needs Type.Operation (or PATH Type.Operation)", parseCall},
     {"set", 3, "set static Record.field VALUE", parseSet},
     {"screenshot", 1, "screenshot needs a file name",
@@ -530,6 +561,23 @@ bool InputScript::parse(std::string_view text, const std::string& sourceName, In
 }
 
 bool InputScript::load(const std::string& path, InputScript& out, std::vector<std::string>& errors) {
+    // Only a plain file of a sensible size: a device or a pipe could be read for ever.
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) {
+        errors.push_back(path + ": cannot read the script (no such file)");
+        return false;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        errors.push_back(path + ": cannot read the script: it is " + describeFileType(status.type()));
+        return false;
+    }
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxScriptBytes) {
+        errors.push_back(path + ": the script is larger than " + std::to_string(kMaxScriptBytes / 1024) +
+                         " KiB");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         errors.push_back(path + ": cannot read the script");

@@ -23,6 +23,8 @@ struct ScriptLine {
         TouchCancel,
         KeyDown,
         KeyUp,
+        FocusLost,
+        FocusGained,
         Call,
         ExpectScene,
         ExpectStore,
@@ -58,6 +60,8 @@ struct ScriptLine {
 
 class InputScript {
 public:
+    /// The largest script file read (a script is a few hundred lines).
+    static constexpr uintmax_t kMaxScriptBytes = 1024 * 1024;
     /// Parses a script; false with one "NAME:LINE: message" per bad line in `errors`.
     static bool parse(std::string_view text, const std::string& sourceName, InputScript& out,
                       std::vector<std::string>& errors);

@@ -426,6 +426,10 @@ bool InputScriptPlayer::execute(const ScriptLine& line) {
         case ScriptLine::Kind::KeyUp:
             in.injectKey(line.name, false);
             return true;
+        case ScriptLine::Kind::FocusLost:
+        case ScriptLine::Kind::FocusGained:
+            in.injectFocus(line.kind == ScriptLine::Kind::FocusGained);
+            return true;
         case ScriptLine::Kind::Call:
             return doCall(line);
         case ScriptLine::Kind::SetStatic: {

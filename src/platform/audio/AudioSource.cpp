@@ -12,6 +12,7 @@ namespace rw {
 RW_COMPONENT(AudioSource) {
     r.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("group", &AudioSource::group)
         .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnCreate", &AudioSource::playOnCreate)

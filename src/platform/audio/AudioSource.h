@@ -9,11 +9,15 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Registry.h"
 
 namespace rw {
 
 class AudioClip;
 class AudioSystem;
+
+/// Which volume control a source answers to besides its own volume (see AudioSystem::setGroupVolume).
+enum class AudioGroup { Effects, Music };
 
 class AudioSource : public Component {
 public:
@@ -22,6 +26,8 @@ public:
     std::string clip;
     /// Loudness, 0–1. Default 1.
     float volume = 1.0f;
+    /// The volume group: the source plays at volume × the group's volume. Default Effects.
+    AudioGroup group = AudioGroup::Effects;
     /// Speed and pitch factor: 2 plays an octave higher and twice as fast. May change while
     /// playing. Clamped to 0.01–8. Default 1.
     float pitch = 1.0f;
@@ -86,3 +92,5 @@ private:
 };
 
 }  // namespace rw
+
+RW_ENUM_NAMES(rw::AudioGroup, "Effects", "Music");

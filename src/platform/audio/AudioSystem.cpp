@@ -237,6 +237,22 @@ void AudioSystem::setListenerVolume(float volume) {
     applyListenerVolume();
 }
 
+float AudioSystem::groupVolume(AudioGroup group) const {
+    return m_groupVolumes[group == AudioGroup::Music ? 1 : 0];
+}
+
+void AudioSystem::setGroupVolume(AudioGroup group, float volume) {
+    m_groupVolumes[group == AudioGroup::Music ? 1 : 0] =
+        std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    for (AudioSource* s : m_sources)
+        if (s->group == group) sourceUpdate(*s);
+}
+
+float AudioSystem::sourceVolume(const AudioSource& source) const {
+    float own = std::isfinite(source.volume) ? std::clamp(source.volume, 0.0f, 1.0f) : 0.0f;
+    return own * groupVolume(source.group);
+}
+
 void AudioSystem::applyListenerVolume() {
     if (!m_backend) return;
     m_backend->bind();
@@ -365,7 +381,7 @@ void AudioSystem::sourceUpdate(AudioSource& source) {
     if (!m_backend || !source.m_voice) return;
     m_backend->bind();
     ALuint v = source.m_voice;
-    float volume = std::isfinite(source.volume) ? std::clamp(source.volume, 0.0f, 1.0f) : 0.0f;
+    float volume = sourceVolume(source);
     float pitch = source.effectivePitch(m_slowMotion);
     float blend = std::isfinite(source.spatialBlend) ? std::clamp(source.spatialBlend, 0.0f, 1.0f) : 0.0f;
     Vector3 direction;

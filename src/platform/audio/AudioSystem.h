@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/EngineSystem.h"
 
 namespace rw {
@@ -49,6 +50,13 @@ public:
     /// The global listener volume 0–1: scales every sound at once (0 mutes).
     float listenerVolume() const { return m_listenerVolume; }
     void setListenerVolume(float volume);
+    /// The volume 0–1 of a group of sources (music, effects), applied on top of each source's own
+    /// volume and under the listener volume, so muting still silences everything. Default 1.
+    float groupVolume(AudioGroup group) const;
+    /// Sets a group's volume (clamped to 0–1; NaN gives 0) and applies it to its playing sources now.
+    void setGroupVolume(AudioGroup group, float volume);
+    /// What a source plays at before any distance fade: its volume × its group's volume.
+    float sourceVolume(const AudioSource& source) const;
     /// Slow motion heard: every source's pitch (and speed) times `factor` (0.01–1; 1 = off),
     /// except sources that ignore it. The game sets it with its slow-motion time scale.
     void setSlowMotion(float factor);
@@ -98,6 +106,7 @@ private:
     AudioOutput m_output = AudioOutput::None;
     int m_loopbackRate = 44100;
     float m_listenerVolume = 1.0f;
+    float m_groupVolumes[2] = {1.0f, 1.0f};  // by AudioGroup
     float m_slowMotion = 1.0f;
     std::unique_ptr<Backend> m_backend;
     std::vector<AudioSource*> m_sources;

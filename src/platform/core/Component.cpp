@@ -17,7 +17,7 @@ std::string_view Component::typeName() const {
 }
 
 void Component::setEnabled(bool on) {
-    if (m_enabled == on) return;
+    if (m_enabled == on || m_failed) return;
     m_enabled = on;
     if (m_destroyed || !m_object->activeInHierarchy() || m_object->m_building) return;
     if (on && !m_live) engine().componentBecameLive(*this, true);
@@ -25,7 +25,7 @@ void Component::setEnabled(bool on) {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return m_enabled && !m_destroyed && m_object->activeInHierarchy();
+    return m_enabled && !m_destroyed && !m_failed && m_object->activeInHierarchy();
 }
 
 void Component::ScheduleCall(std::string_view operation, float delay) {

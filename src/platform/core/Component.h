@@ -49,6 +49,8 @@ public:
     /// Enabled, with its object active in the hierarchy, and not destroyed.
     bool isActiveAndEnabled() const;
     bool isDestroyed() const { return m_destroyed; }
+    /// Its onCreate, onEnable or onStart threw: disabled for good, never called again.
+    bool hasFailed() const { return m_failed; }
 
     template <class T>
     T* getComponent() const;
@@ -104,6 +106,7 @@ private:
     bool m_started = false;      // onStart has run
     bool m_startQueued = false;  // waiting for the start phase
     bool m_destroyed = false;
+    bool m_failed = false;  // a set-up hook threw
 };
 
 }  // namespace rw

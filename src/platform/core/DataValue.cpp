@@ -144,20 +144,66 @@ bool DataValue::operator==(const DataValue& o) const {
 }
 
 std::string DataValue::toJson(int indent) const {
-    return toJsonValue(*this).dump(indent > 0 ? indent : -1);
+    // Text that is not valid UTF-8 (a damaged store, a --store-set of raw bytes) is written with
+    // U+FFFD in place of the bad bytes rather than refused.
+    return toJsonValue(*this).dump(indent > 0 ? indent : -1, ' ', false, json::error_handler_t::replace);
 }
 
+namespace {
+
+// Lists and objects nested deeper than this are refused before they are converted, so that a
+// hostile file cannot exhaust the stack (scene data needs a few levels, never hundreds).
+constexpr int kMaxJsonDepth = 256;
+
+// The byte offset where `text` first nests deeper than kMaxJsonDepth, or npos.
+size_t tooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The library's message without its prefix "[json.exception.parse_error.101] parse error at …: ".
+std::string detailOf(const json::exception& e) {
+    std::string what = e.what();
+    auto colon = what.find(": ");
+    if (colon != std::string::npos) return what.substr(colon + 2);
+    auto bracket = what.find("] ");
+    return bracket == std::string::npos ? what : what.substr(bracket + 2);
+}
+
+}  // namespace
+
 bool DataValue::parseJson(std::string_view text, DataValue& out, std::string& error) {
+    if (size_t at = tooDeepAt(text); at != std::string_view::npos) {
+        error = positionText(text, at) + ": lists and objects nested more than " +
+                std::to_string(kMaxJsonDepth) + " deep";
+        return false;
+    }
     try {
         json j = json::parse(text.begin(), text.end());
         out = fromJson(j);
         return true;
     } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's prefix "[json.exception.parse_error.101] parse error at line 1, column 2: ".
-        auto colon = what.find(": ");
-        std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-        error = positionText(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + detail;
+        error = positionText(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + detailOf(e);
+        return false;
+    } catch (const json::exception& e) {
+        // Out-of-range numbers (1e400) and the like: the library reports no position.
+        error = detailOf(e);
         return false;
     }
 }

@@ -212,7 +212,23 @@ void Engine::registerComponent(Component& c) {
     m_components.push_back(&c);
 }
 
+void Engine::hookFailed(Component& c, const char* hookName, const char* what, bool dataError) {
+    std::string line = std::string(c.typeName()) + "." + hookName + " failed";
+    if (what) line += std::string(": ") + what;
+    std::string_view hook(hookName);
+    if (hook == "onCreate" || hook == "onEnable" || hook == "onStart") {
+        // Half set up, it would fail again (or worse) in every later hook: it is left out from now on.
+        c.m_failed = true;
+        c.m_live = false;
+        line += "; " + std::string(c.typeName()) + " is disabled";
+        if (dataError && m_dataError.empty())
+            m_dataError = what ? std::string(what) : std::string(c.typeName()) + " data";
+    }
+    Log::writeFor(LogLevel::Error, &c.gameObject(), line);
+}
+
 void Engine::componentBecameLive(Component& c, bool live) {
+    if (c.m_failed) return;
     if (live) {
         c.m_live = true;
         if (!c.m_started && !c.m_startQueued) {

@@ -11,6 +11,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/DataError.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
@@ -116,8 +117,13 @@ public:
 
     // --- plumbing for the core (scene building, delayed calls, sequences)
     /// Calls `hook` on the component, logging (with the object path) instead of letting an exception escape.
+    /// A component whose onCreate, onEnable or onStart throws is disabled for good: it is never called
+    /// again (no hook, operation or contact). False when the hook threw or the component is disabled so.
     template <class F>
-    void safeCall(Component& c, const char* hookName, F&& hook);
+    bool safeCall(Component& c, const char* hookName, F&& hook);
+    /// The first broken-data failure of a component's set-up (a DataError), "" when none; a run of
+    /// the game ends with exit code 2 and this message.
+    const std::string& dataError() const { return m_dataError; }
     void scheduleCall(Component& c, const OpInfo& op, float delay);
     void cancelScheduledCalls(const Component& c, std::string_view operation);
     bool isCallScheduled(const Component& c, std::string_view operation) const;
@@ -154,6 +160,7 @@ private:
         double at;
     };
 
+    void hookFailed(Component& c, const char* hookName, const char* what, bool dataError);
     void runPhysicsSteps();
     void runStarts();
     void runScheduledCalls();
@@ -183,6 +190,7 @@ private:
     Screen m_screen;
     Engine* m_previousCurrent = nullptr;
     bool m_quit = false;
+    std::string m_dataError;
     double m_physicsAccumulator = 0;
     FramePhaseTimes m_phases;
 
@@ -239,16 +247,19 @@ void Engine::forEachSystem(Hook&& hook) {
 }
 
 template <class F>
-void Engine::safeCall(Component& c, const char* hookName, F&& hook) {
+bool Engine::safeCall(Component& c, const char* hookName, F&& hook) {
+    if (c.m_failed) return false;
     try {
         hook();
+        return true;
+    } catch (const DataError& e) {
+        hookFailed(c, hookName, e.what(), true);
     } catch (const std::exception& e) {
-        Log::writeFor(LogLevel::Error, &c.gameObject(),
-                      std::string(c.typeName()) + "." + hookName + " failed: " + e.what());
+        hookFailed(c, hookName, e.what(), false);
     } catch (...) {
-        Log::writeFor(LogLevel::Error, &c.gameObject(),
-                      std::string(c.typeName()) + "." + hookName + " failed");
+        hookFailed(c, hookName, nullptr, false);
     }
+    return false;
 }
 
 template <class T>

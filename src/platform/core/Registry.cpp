@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 #include "platform/core/Component.h"
@@ -28,12 +29,18 @@ public:
     }
 };
 
+// A number that fits a float (a larger one would be undefined when narrowed).
+bool toFloat(const DataValue& v, float& out) {
+    if (!v.isNumber() || std::fabs(v.asFloat()) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(v.asFloat());
+    return true;
+}
+
 bool readNumbers(const DataValue& v, float* out, size_t minCount, size_t maxCount, size_t& count) {
     if (v.isArray()) {
         if (v.size() < minCount || v.size() > maxCount) return false;
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].isNumber()) return false;
-            out[i] = static_cast<float>(v[i].asFloat());
+            if (!toFloat(v[i], out[i])) return false;
         }
         count = v.size();
         return true;
@@ -44,8 +51,7 @@ bool readNumbers(const DataValue& v, float* out, size_t minCount, size_t maxCoun
         for (size_t i = 0; i < maxCount; ++i) {
             const DataValue* e = v.find(keys[i]);
             if (!e) break;
-            if (!e->isNumber()) return false;
-            out[i] = static_cast<float>(e->asFloat());
+            if (!toFloat(*e, out[i])) return false;
             ++count;
         }
         return count >= minCount;
@@ -311,19 +317,19 @@ std::string expectedError(const char* what, const DataValue& got) {
 }
 
 std::string FieldTraits<int>::read(const DataValue& v, int& out, FieldContext&) {
-    if (v.isInt()) {
-        out = static_cast<int>(v.asInt());
-        return {};
-    }
-    if (v.isNumber() && std::floor(v.asFloat()) == v.asFloat()) {
-        out = static_cast<int>(v.asFloat());
-        return {};
-    }
-    return expectedError("a whole number", v);
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const bool whole = v.isInt() || (v.isNumber() && std::floor(v.asFloat()) == v.asFloat());
+    if (!whole) return expectedError("a whole number", v);
+    // Checked as a double: a value outside int's range would wrap (or be undefined) when narrowed.
+    const double d = v.isInt() ? static_cast<double>(v.asInt()) : v.asFloat();
+    if (d < lo || d > hi)
+        return "expected a whole number from -2147483648 to 2147483647, found " + v.toJson(0);
+    out = v.isInt() ? static_cast<int>(v.asInt()) : static_cast<int>(d);
+    return {};
 }
 std::string FieldTraits<float>::read(const DataValue& v, float& out, FieldContext&) {
     if (!v.isNumber()) return expectedError("a number", v);
-    out = static_cast<float>(v.asFloat());
+    if (!toFloat(v, out)) return "expected a number within a float's range, found " + v.toJson(0);
     return {};
 }
 std::string FieldTraits<bool>::read(const DataValue& v, bool& out, FieldContext&) {

@@ -47,8 +47,9 @@ std::vector<std::string> buildKeyNames() {
     std::vector<std::string> names;
     for (char c = 'A'; c <= 'Z'; ++c) names.emplace_back(1, c);
     for (char c = '0'; c <= '9'; ++c) names.emplace_back(1, c);
-    for (const char* n : {"Up", "Down", "Left", "Right", "Space", "Escape", "Return", "Backspace", "Tab",
-                          "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
+    for (const char* n :
+         {"Up", "Down", "Left", "Right", "Space", "Escape", "DeviceBack", "Return", "Backspace", "Tab",
+          "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
         names.emplace_back(n);
     for (int i = 1; i <= 12; ++i) {
         std::string f(1, 'F');
@@ -107,6 +108,9 @@ InputSystem& InputSystem::of(Engine& engine) {
 
 void InputSystem::onInputPhase() {
     m_frame = engine().time().frameCount();
+    m_hasFocus = m_focusQueued;
+    m_focusLostThisFrame = m_focusLostQueued;
+    m_focusLostQueued = false;
     updateGamepadKeys();
     applyTouchEvents();
     applyKeyEvents();
@@ -313,6 +317,13 @@ void InputSystem::releaseAll() {
         if (!t.ended()) injectTouch(t.fingerId, TouchPhase::Cancelled, t.position);
     m_deviceFingers.clear();
     m_mouseDown = false;
+}
+
+void InputSystem::injectFocus(bool focused) {
+    m_focusQueued = focused;
+    if (focused) return;
+    m_focusLostQueued = true;
+    releaseAll();
 }
 
 // ---- axes --------------------------------------------------------------------------------------

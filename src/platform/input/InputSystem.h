@@ -56,9 +56,9 @@ public:
 
     // ---- keys -----------------------------------------------------------------------------
     /// Keys by name: "A" … "Z", "0" … "9", "Up", "Down", "Left", "Right", "Space", "Escape" (also
-    /// "Back"), "Return" (also "Enter"), "Backspace", "Tab", "LeftShift", "RightShift",
-    /// "LeftControl", "RightControl", "LeftAlt", "RightAlt", "F1" … "F12", and the gamepad buttons
-    /// "GamepadA", "GamepadB", "GamepadX", "GamepadY", "GamepadStart", "GamepadBack",
+    /// "Back"), "DeviceBack" (a phone's back key, apart from Escape), "Return" (also "Enter"), "Backspace",
+    /// "Tab", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt", "F1" … "F12",
+    /// and the gamepad buttons "GamepadA", "GamepadB", "GamepadX", "GamepadY", "GamepadStart", "GamepadBack",
     /// "GamepadLeftShoulder", "GamepadRightShoulder", "GamepadDpadUp/Down/Left/Right".
     /// Names are matched without regard to case.
     static bool isKeyName(std::string_view name);
@@ -74,6 +74,15 @@ public:
     bool getKeyUp(std::string_view name) const;
     /// Releases every held key and lifts every finger (the window lost focus).
     void releaseAll();
+
+    // ---- window focus ---------------------------------------------------------------------
+    /// The window lost (false) or regained (true) the keyboard focus; losing it also releases every
+    /// key and finger. Seen from the next frame, like every injected event.
+    void injectFocus(bool focused);
+    /// Whether the window has the focus in this frame (true until told otherwise).
+    bool hasFocus() const { return m_hasFocus; }
+    /// True in the one frame after the focus was lost (also when it came back before that frame).
+    bool focusLostThisFrame() const { return m_focusLostThisFrame; }
 
     // ---- axes and buttons -----------------------------------------------------------------
     /// "Horizontal" (Left/A −, Right/D +, gamepad left stick x) and "Vertical" (Down/S −, Up/W +,
@@ -165,6 +174,9 @@ private:
 
     std::vector<Gamepad> m_gamepads;
     uint32_t m_gamepadKeysHeld = 0;  // aggregated over every pad, as last queued
+
+    bool m_hasFocus = true, m_focusQueued = true;
+    bool m_focusLostQueued = false, m_focusLostThisFrame = false;
 
     AxisState m_horizontal, m_vertical;
     bool m_jumpHeld = false, m_jumpWasHeld = false;

@@ -79,7 +79,7 @@ const char* keyName(SDL_Keycode k) {
         case SDLK_ESCAPE:
             return "Escape";
         case SDLK_AC_BACK:
-            return "Escape";
+            return "DeviceBack";
         case SDLK_RETURN:
             return "Return";
         case SDLK_KP_ENTER:
@@ -259,7 +259,8 @@ void feedSdlEvent(Engine& engine, const void* sdlEvent) {
                 input.injectGamepadButton(e.cbutton.which, name, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAll();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.injectFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.injectFocus(true);
             break;
         default:
             break;

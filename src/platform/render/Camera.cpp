@@ -54,9 +54,14 @@ Matrix4 Camera::viewMatrix() const {
     return Matrix4::view(transform().position(), transform().rotation());
 }
 
+float Camera::drawDistance() const {
+    const RenderSystem* rs = engine().findSystem<RenderSystem>();
+    return farClipPlane * (rs ? rs->quality().drawDistanceShare : 1.0f);
+}
+
 Matrix4 Camera::projectionMatrix() const {
     float n = std::max(0.001f, nearClipPlane);
-    float f = std::max(n + 0.01f, farClipPlane);
+    float f = std::max(n + 0.01f, drawDistance());
     return Matrix4::perspective(std::clamp(fieldOfView, 1.0f, 179.0f), aspect(), n, f);
 }
 

@@ -47,6 +47,8 @@ public:
     float layerCullDistance(int layer) const;
     /// Pixel width / height of the camera's part of the screen.
     float aspect() const;
+    /// How far the camera draws, metres: farClipPlane times the renderer's draw-distance share.
+    float drawDistance() const;
     Matrix4 viewMatrix() const;
     Matrix4 projectionMatrix() const;
     /// The ray from the camera through a screen point (pixels, origin bottom left).

@@ -21,7 +21,12 @@ public:
     GlFramebuffers& operator=(const GlFramebuffers&) = delete;
 
     /// The number of antialiasing samples to ask for (0: none); lowered when the driver refuses.
-    void setSamples(int samples) { m_samples = samples; }
+    /// A change makes the buffers again at the next ensure.
+    void setSamples(int samples) {
+        if (samples == m_requested) return;
+        m_requested = m_samples = samples;
+        m_width = m_height = 0;
+    }
     /// Sizes the buffers (at least 1×1): the frame, and the 3D view (the frame's size, or smaller
     /// for a render scale below 1); a new size drops the kept frame.
     void ensure(int width, int height, int viewWidth, int viewHeight);
@@ -50,6 +55,7 @@ private:
     int m_viewWidth = 0, m_viewHeight = 0;
     GLuint m_viewFbo = 0, m_viewColor = 0, m_viewDepth = 0;
     int m_samples = 0;
+    int m_requested = 0;
     bool m_hasFrame = false;
     GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
     GLuint m_frameFbo = 0, m_frameColor = 0, m_frameDepth = 0;

@@ -110,6 +110,7 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
         if (samples > 0) Log::info("antialiasing off on the software renderer {}", renderer);
         samples = 0;
     }
+    m_samples = samples;
     m_targets.setSamples(samples);
 
     glGenVertexArrays(1, &m_emptyVao);
@@ -150,6 +151,7 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
 
 void GlRenderer::beginFrame(int width, int height, int viewWidth, int viewHeight) {
     ++m_frame;
+    m_targets.setSamples(m_system.quality().antialiasing ? m_samples : 0);
     m_targets.ensure(width, height, viewWidth, viewHeight);
     m_targets.bindView();
     glViewport(0, 0, m_targets.viewWidth(), m_targets.viewHeight());

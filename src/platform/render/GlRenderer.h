@@ -137,6 +137,7 @@ private:
     GlResourceCache m_resources;
     GLuint m_shadowFbo = 0, m_shadowTex = 0;
     int m_shadowSize = 0;
+    int m_samples = 0;       // antialiasing samples the GPU gave at start (0: none)
     Matrix4 m_shadowMatrix;  // world → shadow map [0, 1]³
     bool m_shadowValid = false;
     float m_shadowDistance = 0;

@@ -56,9 +56,11 @@ void GlRenderer::beginShadowDraw() {
 void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& stats) {
     m_shadowValid = false;
     if (!look.light || !look.light->shadows || look.light->shadowStrength <= 0) return;
+    const int limit = m_system.quality().shadowMapLimit;
+    if (limit <= 0) return;
     const Light& light = *look.light;
     float n = std::max(0.01f, camera.nearClipPlane);
-    float sd = std::min(std::max(1.0f, light.shadowDistance), camera.farClipPlane);
+    float sd = std::min(std::max(1.0f, light.shadowDistance), camera.drawDistance());
     // The part of the view frustum that gets shadows, bounded by a sphere.
     Quaternion camRot = camera.transform().rotation();
     Vector3 camPos = camera.transform().position();
@@ -80,7 +82,7 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
     Vector3 dir = look.lightDir;
     Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
     Quaternion rot = Quaternion::lookRotation(dir, up);
-    int size = std::clamp(light.shadowResolution, 256, 4096);
+    int size = std::clamp(std::min(light.shadowResolution, limit), 256, 4096);
     if (m_software) size = std::min(size, 1024);  // a quarter of the depth fill on a CPU rasterizer
     ensureShadowMap(size);
     // Snap the centre to whole texels in light space so the shadow edges do not crawl.

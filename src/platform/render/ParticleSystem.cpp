@@ -179,6 +179,8 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::spawn(int count) {
     int cap = std::clamp(maxParticles, 0, 100000);
+    if (const RenderSystem* rs = engine().findSystem<RenderSystem>())
+        cap = static_cast<int>(static_cast<float>(cap) * rs->quality().particleShare + 0.5f);
     const Transform& t = transform();
     Vector3 dir = direction.sqrMagnitude() > 1e-8f ? direction.normalized() : Vector3::up();
     // Two axes across the launch direction for the cone.

@@ -50,6 +50,14 @@ void removeIndexed(std::vector<T*>& list, T& item) {
 
 RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) {}
 
+void RenderSystem::setQuality(const RenderQuality& quality) {
+    auto share = [](float v, float lo) { return std::isfinite(v) ? std::clamp(v, lo, 1.0f) : 1.0f; };
+    m_quality.shadowMapLimit = std::clamp(quality.shadowMapLimit, 0, 4096);
+    m_quality.particleShare = share(quality.particleShare, 0.0f);
+    m_quality.drawDistanceShare = share(quality.drawDistanceShare, 0.1f);
+    m_quality.antialiasing = quality.antialiasing;
+}
+
 RenderSystem::~RenderSystem() {
     // The GPU objects go while the window's context still exists (and is the current one).
     if (m_window) m_window->makeCurrent();

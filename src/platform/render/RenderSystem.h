@@ -46,6 +46,22 @@ struct RenderStats {
     double cpuMs = 0;
 };
 
+/// How much the renderer draws: what a graphics-quality choice sets. Changes take effect from the
+/// next frame, without reopening the window.
+struct RenderQuality {
+    /// Largest side of the sun's shadow map, texels (its Light's shadowResolution is capped by it);
+    /// 0 draws no shadows. Default 4096.
+    int shadowMapLimit = 4096;
+    /// Share of each particle system's maxParticles that may be alive at once, 0–1. Default 1.
+    float particleShare = 1;
+    /// Share of each camera's far clip distance that is drawn, 0.1–1. Default 1.
+    float drawDistanceShare = 1;
+    /// Antialiasing where the GPU allows it (software rasterizers always draw without). Default true.
+    bool antialiasing = true;
+
+    bool operator==(const RenderQuality&) const = default;
+};
+
 class RenderSystem : public EngineSystem {
 public:
     explicit RenderSystem(Engine& engine);
@@ -79,6 +95,10 @@ public:
 
     const RenderStats& stats() const { return m_stats; }
 
+    /// What the renderer draws (shadows, particles, draw distance, antialiasing).
+    const RenderQuality& quality() const { return m_quality; }
+    /// Sets it, clamping every share to its range.
+    void setQuality(const RenderQuality& quality);
     /// The render scale setting: the 3D view's resolution as a fraction of the drawable's, in
     /// kMinRenderScale … 1 (the view is stretched, filtered, onto the screen; screen widgets always
     /// draw at full resolution). 0, the default, chooses automatically: 1 on a graphics card; on a
@@ -133,6 +153,7 @@ private:
     std::vector<Overlay> m_overlays;
     int m_nextOverlay = 1;
     RenderStats m_stats;
+    RenderQuality m_quality;
     float m_renderScale = 0;  // 0: automatic
     bool m_warm = false;
     std::vector<Camera*> m_cameras;

@@ -20,6 +20,7 @@ struct Window::Impl {
     WindowOptions options;
     bool videoInit = false;
     bool fullscreen = false;
+    int frameRateCap = 0;
     int drawableW = 0, drawableH = 0;
     explicit Impl(Engine& e) : engine(e) {}
 };
@@ -176,6 +177,24 @@ void Window::setFullscreen(bool on) {
 
 bool Window::fullscreen() const {
     return m->fullscreen;
+}
+
+void Window::setVsync(bool on) {
+    m->options.vsync = on;
+    if (!m->window) return;
+    SDL_GL_MakeCurrent(m->window, m->context);
+    if (!on)
+        SDL_GL_SetSwapInterval(0);
+    else if (SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);  // adaptive where it exists
+}
+
+void Window::setFrameRateCap(int framesPerSecond) {
+    m->frameRateCap = std::max(0, framesPerSecond);
+}
+
+int Window::frameRateCap() const {
+    return m->frameRateCap;
 }
 
 void Window::present() {

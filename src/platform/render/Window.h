@@ -41,6 +41,12 @@ public:
     bool handleEvent(const void* sdlEvent);
     void setFullscreen(bool on);
     bool fullscreen() const;
+    /// Waits for the display between frames (adaptive where the driver has it) or not.
+    void setVsync(bool on);
+    /// At most this many frames a second (0: no cap beyond vsync); the application's loop waits out
+    /// the rest of each frame.
+    void setFrameRateCap(int framesPerSecond);
+    int frameRateCap() const;
     /// Shows the drawn frame (waits for the display when vsync is on).
     void present();
     /// Makes this window's GL context the current one (several engines may each have a window).

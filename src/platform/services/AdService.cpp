@@ -5,21 +5,62 @@
 
 namespace rw {
 
+void AdService::record(const char* call) {
+    // Only the latest calls are kept: a long run makes thousands of requests.
+    if (m_calls.size() >= kCallHistoryLimit)
+        m_calls.erase(m_calls.begin(), m_calls.begin() + kCallHistoryLimit / 2);
+    m_calls.emplace_back(call);
+}
+
 AdService::AdService(Engine& engine) : EngineSystem(engine) {}
 
+bool AdFaults::parse(std::string_view list, AdFaults& out, std::string& error) {
+    out = AdFaults{};
+    while (!list.empty()) {
+        size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        bool* flag = name == "no-fill"        ? &out.noFill
+                     : name == "slow-fill"    ? &out.slowFill
+                     : name == "reward-never" ? &out.rewardNever
+                     : name == "reward-late"  ? &out.rewardLate
+                     : name == "reward-twice" ? &out.rewardTwice
+                     : name == "close-early"  ? &out.closeEarly
+                                              : nullptr;
+        if (!flag) {
+            error = "unknown advert fault \"" + std::string(name) +
+                    "\" (no-fill, slow-fill, reward-never, reward-late, reward-twice, close-early)";
+            return false;
+        }
+        *flag = true;
+    }
+    return true;
+}
+
+void AdService::setFaults(const AdFaults& faults) {
+    m_faults = faults;
+    // Without a fill, or with a slow one, nothing is loaded until it is asked for (and then arrives).
+    if (m_faults.noFill || m_faults.slowFill) {
+        m_interstitialLoaded = m_rewardedLoaded = false;
+        m_interstitialRequested = m_rewardedRequested = m_faults.slowFill;
+        double now = engine().time().unscaledTimeExact();
+        m_interstitialLoadsAt = m_rewardedLoadsAt = now + kSlowFillSeconds;
+    }
+}
+
 void AdService::requestBanner() {
-    m_calls.push_back("banner");
+    record("banner");
     m_bannerRequested = true;  // shows when loaded, in the next frame
 }
 
 void AdService::destroyBanner() {
-    m_calls.push_back("destroyBanner");
+    record("destroyBanner");
     m_bannerRequested = false;
     m_bannerVisible = false;
 }
 
 void AdService::showInterstitial() {
-    m_calls.push_back("interstitial");
+    record("interstitial");
     if (!m_interstitialLoaded || m_showing != Showing::Nothing) return;
     m_interstitialLoaded = false;
     m_showing = Showing::Interstitial;
@@ -28,13 +69,25 @@ void AdService::showInterstitial() {
     holdGame();
 }
 
+void AdService::requestFill(bool& loaded, bool& requested, double& loadsAt) {
+    if (m_faults.noFill) return;
+    if (!m_faults.slowFill) {
+        loaded = true;
+        return;
+    }
+    if (!loaded && !requested) {
+        requested = true;
+        loadsAt = engine().time().unscaledTimeExact() + kSlowFillSeconds;
+    }
+}
+
 void AdService::requestInterstitial() {
-    m_calls.push_back("loadInterstitial");
-    m_interstitialLoaded = true;
+    record("loadInterstitial");
+    requestFill(m_interstitialLoaded, m_interstitialRequested, m_interstitialLoadsAt);
 }
 
 void AdService::showRewarded() {
-    m_calls.push_back("rewarded");
+    record("rewarded");
     if (!m_rewardedLoaded) return;
     if (m_showing == Showing::Interstitial) finish(false);  // the video the player asked for wins
     if (m_showing != Showing::Nothing) return;
@@ -46,8 +99,8 @@ void AdService::showRewarded() {
 }
 
 void AdService::requestRewarded() {
-    m_calls.push_back("loadRewarded");
-    m_rewardedLoaded = true;
+    record("loadRewarded");
+    requestFill(m_rewardedLoaded, m_rewardedRequested, m_rewardedLoadsAt);
 }
 
 double AdService::secondsLeft() const {
@@ -71,9 +124,11 @@ bool AdService::closeShowing() {
 }
 
 void AdService::finish(bool earned) {
-    if (m_showing == Showing::Rewarded && earned) {
+    if (m_showing == Showing::Rewarded && earned && !m_faults.rewardNever) {
         ++m_rewardsEarned;
-        m_rewardPending = true;
+        double at = engine().time().unscaledTimeExact() + (m_faults.rewardLate ? kLateRewardSeconds : 0);
+        m_rewards.push_back({m_rewardedShown, at});
+        if (m_faults.rewardTwice) m_rewards.push_back({m_rewardedShown, at});
     }
     m_showing = Showing::Nothing;
     releaseGame();
@@ -106,14 +161,32 @@ void AdService::ensureOverlay() {
 void AdService::onInputPhase() {
     if (m_bannerRequested || m_showing != Showing::Nothing) ensureOverlay();
     if (m_bannerRequested && !m_bannerVisible) m_bannerVisible = true;
+    const double now = engine().time().unscaledTimeExact();
+    if (m_interstitialRequested && now >= m_interstitialLoadsAt) {
+        m_interstitialRequested = false;
+        m_interstitialLoaded = true;
+    }
+    if (m_rewardedRequested && now >= m_rewardedLoadsAt) {
+        m_rewardedRequested = false;
+        m_rewardedLoaded = true;
+    }
+    if (m_faults.closeEarly && m_showing == Showing::Rewarded && now - m_shownAt >= kEarlyCloseSeconds)
+        finish(false);
     if (m_showing != Showing::Nothing && secondsLeft() <= 0) finish(m_showing == Showing::Rewarded);
-    if (m_rewardPending) {
-        m_rewardPending = false;
+    // Rewards that are due, in order; one reported during the handler waits for the next frame.
+    size_t due = 0;
+    while (due < m_rewards.size() && m_rewards[due].at <= now + 1e-9) ++due;
+    if (due == 0) return;
+    std::vector<PendingReward> paying(m_rewards.begin(), m_rewards.begin() + static_cast<long>(due));
+    m_rewards.erase(m_rewards.begin(), m_rewards.begin() + static_cast<long>(due));
+    for (const PendingReward& r : paying) {
+        m_paying = r.video;
         try {
             if (onRewardEarned) onRewardEarned();
         } catch (const std::exception& e) {
             Log::error("the rewarded-video handler failed: {}", e.what());
         }
+        m_paying = 0;
     }
 }
 

@@ -10,14 +10,32 @@
 //
 // The overlay is drawn by the screen widgets (AdOverlay); this class holds the state and the timing,
 // so that it behaves identically headless.
+//
+// Real advert networks fail, and the game must cope: fault modes (for tests, and from the command
+// line with --ad-faults) make the house service fail the same ways. See AdFaults.
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
 
 namespace rw {
+
+/// The ways the advertising service can be made to fail.
+struct AdFaults {
+    bool noFill = false;       ///< "no-fill": nothing ever loads; every show does nothing
+    bool slowFill = false;     ///< "slow-fill": an advert loads kSlowFillSeconds after it is asked for
+    bool rewardNever = false;  ///< "reward-never": a video watched to the end pays nothing
+    bool rewardLate = false;   ///< "reward-late": the reward comes kLateRewardSeconds after the video closed
+    bool rewardTwice = false;  ///< "reward-twice": the reward is reported twice
+    bool closeEarly = false;   ///< "close-early": a video closes by itself after kEarlyCloseSeconds, unpaid
+
+    bool any() const { return noFill || slowFill || rewardNever || rewardLate || rewardTwice || closeEarly; }
+    /// Reads a comma-separated list of the names above; false with a message naming a bad one.
+    static bool parse(std::string_view list, AdFaults& out, std::string& error);
+};
 
 class AdService : public EngineSystem {
 public:
@@ -28,6 +46,14 @@ public:
     static constexpr double kInterstitialClosableAfter = 2.0;
     /// Length of a rewarded video (s, real time); its close button is there from the start.
     static constexpr double kRewardedSeconds = 5.0;
+    /// The fault modes' timings (s, real time).
+    static constexpr double kSlowFillSeconds = 3.0;
+    static constexpr double kLateRewardSeconds = 2.0;
+    static constexpr double kEarlyCloseSeconds = 2.0;
+
+    /// The fault modes in force (none by default).
+    void setFaults(const AdFaults& faults);
+    const AdFaults& faults() const { return m_faults; }
 
     explicit AdService(Engine& engine);
 
@@ -40,8 +66,13 @@ public:
     /// Shows the loaded rewarded video; harmless when none is loaded.
     void showRewarded();
     void requestRewarded();
-    /// Called once when a rewarded video was watched to the end.
+    /// Called when a rewarded video was watched to the end (once, unless a fault mode says otherwise).
     std::function<void()> onRewardEarned;
+    /// While onRewardEarned runs: the number of the video it pays (1 for the first video shown). A
+    /// late reward can belong to a video before the one now showing.
+    int rewardedVideo() const { return m_paying; }
+    /// The number of the latest rewarded video shown (0 before the first).
+    int latestRewardedVideo() const { return m_rewardedShown; }
 
     // --- what the overlay (and tests) use
     /// The player closes what is showing (only once the close button is there).
@@ -56,12 +87,17 @@ public:
     int interstitialsShown() const { return m_interstitialsShown; }
     int rewardedShown() const { return m_rewardedShown; }
     int rewardsEarned() const { return m_rewardsEarned; }
-    /// Every request in order ("banner", "interstitial", "rewarded", "loadInterstitial" …), for tests.
+    /// The latest requests in order ("banner", "interstitial", "rewarded", "loadInterstitial" …), for
+    /// tests: at most kCallHistoryLimit, the oldest half dropped when the list is full.
     const std::vector<std::string>& calls() const { return m_calls; }
+    static constexpr size_t kCallHistoryLimit = 512;
 
     void onInputPhase() override;
 
 private:
+    void record(const char* call);
+    // Loads an advert now, later (slow fill) or never (no fill).
+    void requestFill(bool& loaded, bool& requested, double& loadsAt);
     void finish(bool earned);
     void ensureOverlay();
     void holdGame();
@@ -74,7 +110,16 @@ private:
     bool m_interstitialLoaded = true;  // one of each is loaded when the service starts
     bool m_rewardedLoaded = true;
     int m_interstitialsShown = 0, m_rewardedShown = 0, m_rewardsEarned = 0;
-    bool m_rewardPending = false;
+    AdFaults m_faults;
+    // Rewards on their way: the video's number and when it reaches the game (real time).
+    struct PendingReward {
+        int video;
+        double at;
+    };
+    std::vector<PendingReward> m_rewards;
+    int m_paying = 0;
+    double m_interstitialLoadsAt = 0, m_rewardedLoadsAt = 0;  // slow fill: when a requested advert loads
+    bool m_interstitialRequested = false, m_rewardedRequested = false;
     std::vector<std::string> m_calls;
     bool m_overlayTried = false;
     bool m_holding = false;

@@ -113,11 +113,15 @@ void ClockService::setLocal(const LocalDateTime& start) {
     m_startUnscaled = engine().time().unscaledTimeExact();
 }
 
+std::string ClockService::badClockText(std::string_view text) {
+    return "--clock needs a local date-time like 2026-12-17T09:30:00 or a date like 2026-12-17, got \"" +
+           std::string(text) + "\"";
+}
+
 bool ClockService::setFromText(std::string_view text, std::string& error) {
     auto t = LocalDateTime::fromText(text);
     if (!t) {
-        error = "--clock needs a local date-time like 2026-12-17T09:30:00 or a date like 2026-12-17, got \"" +
-                std::string(text) + "\"";
+        error = badClockText(text);
         return false;
     }
     setLocal(*t);

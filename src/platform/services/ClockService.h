@@ -51,6 +51,8 @@ public:
     void setLocal(const LocalDateTime& start);
     /// As setLocal, from text; false (with a message) when the text is not a local date-time.
     bool setFromText(std::string_view text, std::string& error);
+    /// The error line for a --clock value that is not a date or date-time.
+    static std::string badClockText(std::string_view text);
     /// Back to the real clock.
     void useRealClock() { m_set = false; }
     bool isSet() const { return m_set; }

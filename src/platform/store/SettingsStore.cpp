@@ -28,7 +28,8 @@ struct SettingsStore::Database {
     sqlite3_stmt* clear = nullptr;  // delete every key
     sqlite3_stmt* all = nullptr;    // every key and value, ordered by key
     bool readOnly = false;
-    std::string name;  // for error lines: the file path or "memory"
+    std::string name;         // for error lines: the file path or "memory"
+    std::string privateCopy;  // a folder holding a copy of the file that is read instead, removed at close
 
     Database() = default;
     Database(const Database&) = delete;
@@ -36,17 +37,13 @@ struct SettingsStore::Database {
     ~Database() {
         for (sqlite3_stmt* s : {get, put, erase, clear, all}) sqlite3_finalize(s);
         if (handle) sqlite3_close_v2(handle);  // checkpoints the WAL back into the file
+        if (!privateCopy.empty()) {
+            for (const char* suffix : {"", "-wal", "-shm"})
+                ::unlink((privateCopy + "/" + kFileName + suffix).c_str());
+            ::rmdir(privateCopy.c_str());
+        }
     }
     const char* message() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
-};
-
-// A value to store: exactly one of the three kinds.
-struct SettingsStore::Value {
-    enum Kind { Int, Float, String };
-    Kind kind = Int;
-    int64_t i = 0;
-    double f = 0;
-    std::string_view s;
 };
 
 namespace {
@@ -75,6 +72,13 @@ public:
 private:
     sqlite3_stmt* m_s;
 };
+
+// No room for the write: a full disk, a quota, or a file size limit.
+bool isDiskFull(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    int error = db ? sqlite3_system_errno(db) : 0;
+    return error == ENOSPC || error == EFBIG || error == EDQUOT;
+}
 
 bool isCorruption(int rc) {
     int primary = rc & 0xff;
@@ -173,7 +177,9 @@ Status attach(const std::string& path, Mode mode, std::unique_ptr<SettingsStore:
     }
     int rc = sqlite3_open_v2(uri.c_str(), &d->handle, flags, nullptr);
     auto fail = [&](int code) {
-        reason = d->handle ? sqlite3_errmsg(d->handle) : sqlite3_errstr(code);
+        reason = isDiskFull(d->handle, code) ? "the disk is full"
+                 : d->handle                 ? sqlite3_errmsg(d->handle)
+                                             : sqlite3_errstr(code);
         return isCorruption(code) ? Status::Corrupt : Status::Unavailable;
     };
     if (rc != SQLITE_OK) return fail(rc);
@@ -267,7 +273,8 @@ bool createFile(const std::string& path, std::string& reason) {
         return true;
     }
     if (errno == EEXIST) return true;
-    reason = "cannot create " + path + ": " + std::strerror(errno);
+    reason = "cannot create " + path + ": " +
+             (errno == ENOSPC || errno == EDQUOT ? std::string("the disk is full") : std::strerror(errno));
     return false;
 }
 
@@ -308,6 +315,94 @@ std::string moveAside(const std::string& path, std::string& reason) {
     return target;
 }
 
+// What stands at `path` when it is not a regular file (or a link to one): "a directory", "a named
+// pipe", "a link to a missing file" …; empty when it is absent or usable.
+std::string unusableKind(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (::stat(path.c_str(), &target) != 0) return "a link to a missing file";
+        st = target;
+    }
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    return "not a regular file";
+}
+
+// Renames whatever stands at `path` to a free "<path>.unusable-YYYYMMDD-HHMMSS" name (the rename
+// never opens it, so a named pipe cannot block). Returns the new name, or empty with `reason` set.
+std::string renameUnusable(const std::string& path, std::string& reason) {
+    std::string base = path + ".unusable-" + localTimestamp();
+    std::string target = base;
+    for (int n = 2; fileExists(target); ++n) target = base + "-" + std::to_string(n);
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        reason = std::string("cannot rename it: ") + std::strerror(errno);
+        return {};
+    }
+    return target;
+}
+
+// Copies `from` to `to` byte for byte (the new file user-only); false with `reason` on failure.
+bool copyFile(const std::string& from, const std::string& to, std::string& reason) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        reason = "cannot read " + from + ": " + std::strerror(errno);
+        return false;
+    }
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        ok = n > 0 && ::write(out, buffer, static_cast<size_t>(n)) == n;
+    }
+    if (!ok) reason = "cannot copy " + from + ": " + std::strerror(errno);
+    ::close(in);
+    if (out >= 0) ::close(out);
+    return ok;
+}
+
+// A read-only folder holding the file and a write-ahead log but no shared-memory index (a writer
+// was killed, then the folder made read-only): the log's committed writes can only be read where
+// the index can be made, so the file and its log are read from a private copy in the temporary
+// folder. The store stays read-only.
+Status attachPrivateCopy(const std::string& path, std::unique_ptr<SettingsStore::Database>& out,
+                         std::string& reason) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/rampway-progress-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data())) {
+        reason = std::string("cannot make a private copy to read its log: ") + std::strerror(errno);
+        return Status::Unavailable;
+    }
+    std::string dir = buffer.data();
+    std::string copy = dir + "/" + SettingsStore::kFileName;
+    auto cleanUp = [&] {
+        for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((copy + suffix).c_str());
+        ::rmdir(dir.c_str());
+    };
+    if (!copyFile(path, copy, reason) || !copyFile(path + "-wal", copy + "-wal", reason)) {
+        cleanUp();
+        return Status::Unavailable;
+    }
+    Status status = attach(copy, Mode::ReadOnly, out, reason);
+    if (status != Status::Ok) {
+        out.reset();
+        cleanUp();
+        return status;
+    }
+    out->name = path;
+    out->readOnly = true;
+    out->privateCopy = dir;
+    return Status::Ok;
+}
+
 std::string quoted(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
@@ -338,22 +433,33 @@ std::string describe(const Change& c) {
 
 // Steps a statement that changes the store (already bound); logs and returns false on failure.
 // Each statement is its own transaction: when it fails nothing of it is kept.
-bool runWrite(SettingsStore::Database& d, sqlite3_stmt* s, const Change& what) {
+// `diskFull` tells whether it failed for want of space; `quiet` leaves the failure unlogged (a retry).
+bool runWrite(SettingsStore::Database& d, sqlite3_stmt* s, const Change& what, bool& diskFull, bool quiet) {
     if (!s) {
-        Log::error("saved progress: cannot {}: {} is read-only", describe(what), d.name);
+        if (!quiet) Log::error("saved progress: cannot {}: {} is read-only", describe(what), d.name);
         return false;
     }
     int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE) return true;
-    Log::error("saved progress: cannot {} in {}: {}; the previous value is kept", describe(what), d.name,
-               d.message());
+    diskFull = isDiskFull(d.handle, rc);
+    if (quiet) return false;
+    if (diskFull)
+        Log::error(
+            "saved progress: cannot {} in {}: the disk is full; the change is kept and saved as soon "
+            "as there is room",
+            describe(what), d.name);
+    else
+        Log::error("saved progress: cannot {} in {}: {}; the previous value is kept", describe(what), d.name,
+                   d.message());
     return false;
 }
 }  // namespace
 
 SettingsStore::SettingsStore(Engine& engine) : EngineSystem(engine) {}
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+    close();
+}
 
 SettingsStore::Database& SettingsStore::db() const {
     if (!m_db) {
@@ -367,8 +473,21 @@ SettingsStore::Database& SettingsStore::db() const {
 }
 
 void SettingsStore::close() {
+    // The last chance for changes kept while the disk was full.
+    if (m_db && !retryUnsaved())
+        Log::error("saved progress: {} change(s) could not be saved to {}: the disk is full", unsavedCount(),
+                   m_db->name);
+    m_unsaved.clear();
+    m_unsavedClear = false;
+    m_saveProblem.clear();
     m_db.reset();
     m_filePath.clear();
+}
+
+const SettingsStore::Unsaved* SettingsStore::kept(std::string_view key) const {
+    static const Unsaved erased = Unsaved::of(Unsaved::Erase);
+    if (auto it = m_unsaved.find(key); it != m_unsaved.end()) return &it->second;
+    return m_unsavedClear ? &erased : nullptr;
 }
 
 bool SettingsStore::open(const std::string& dataDir) {
@@ -381,7 +500,27 @@ bool SettingsStore::open(const std::string& dataDir) {
     std::string dir = dataDir;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     std::string path = dir + "/" + kFileName;
-    if (!makeDirectories(dir, reason) || !createFile(path, reason)) {
+    if (!makeDirectories(dir, reason)) {
+        Log::error("saved progress: {}; progress will not be saved", reason);
+        return false;
+    }
+    if (std::string kind = unusableKind(path); !kind.empty()) {
+        // A directory may hold someone's files: it is named and left alone. Anything else that is not
+        // a file (a named pipe would block the game forever, a dangling link fails with an I/O error)
+        // is moved aside and a fresh store starts in its place.
+        if (kind == "a directory") {
+            Log::error("saved progress: {} is a directory, not a file; move it away to save progress", path);
+            return false;
+        }
+        std::string aside = renameUnusable(path, reason);
+        if (aside.empty()) {
+            Log::error("saved progress: {} is {} and {}; progress will not be saved", path, kind, reason);
+            return false;
+        }
+        Log::error("saved progress: {} was {}, not a file; moved it aside to {} and started afresh", path,
+                   kind, aside);
+    }
+    if (!createFile(path, reason)) {
         Log::error("saved progress: {}; progress will not be saved", reason);
         return false;
     }
@@ -408,7 +547,23 @@ bool SettingsStore::open(const std::string& dataDir) {
         // The file cannot be written (or its journal files cannot be made): keep what it holds readable.
         std::string writeReason = reason;
         status = attach(path, Mode::ReadOnly, m_db, reason);
-        if (status == Status::Unavailable) status = attach(path, Mode::Immutable, m_db, reason);
+        if (status == Status::Unavailable) {
+            struct stat wal {};
+            if (::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) {
+                // Writes committed to the log would be missed by an immutable read, which would show
+                // an older (or empty) store: read a private copy of both, or say plainly it cannot be read.
+                status = attachPrivateCopy(path, m_db, reason);
+                if (status != Status::Ok) {
+                    Log::error(
+                        "saved progress: {} cannot be read (its recent changes are in {}-wal, which "
+                        "cannot be read here: {}); progress will not be saved",
+                        path, path, reason);
+                    return false;
+                }
+            } else {
+                status = attach(path, Mode::Immutable, m_db, reason);
+            }
+        }
         if (status == Status::Ok) reason = writeReason;
     }
     if (status != Status::Ok) {
@@ -418,6 +573,7 @@ bool SettingsStore::open(const std::string& dataDir) {
     if (m_db->readOnly)
         Log::error("saved progress: {} can only be read ({}); changes will not be saved", path,
                    reason.empty() ? "the file is write-protected" : reason);
+    if (m_db->readOnly && reason == "the disk is full") m_saveProblem = kDiskFullProblem;
     m_filePath = path;
     return true;
 }
@@ -429,6 +585,7 @@ bool SettingsStore::isReadOnly() const {
 // ---- reads -------------------------------------------------------------------------------------
 
 int SettingsStore::GetInt(std::string_view key, int fallback) const {
+    if (const Unsaved* u = kept(key)) return u->kind == Unsaved::Int ? static_cast<int>(u->i) : fallback;
     Database& d = db();
     if (!d.get) return fallback;
     StatementUse use(d.get);
@@ -441,6 +598,7 @@ int SettingsStore::GetInt(std::string_view key, int fallback) const {
 }
 
 float SettingsStore::GetFloat(std::string_view key, float fallback) const {
+    if (const Unsaved* u = kept(key)) return u->kind == Unsaved::Float ? static_cast<float>(u->f) : fallback;
     Database& d = db();
     if (!d.get) return fallback;
     StatementUse use(d.get);
@@ -449,6 +607,7 @@ float SettingsStore::GetFloat(std::string_view key, float fallback) const {
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view fallback) const {
+    if (const Unsaved* u = kept(key)) return u->kind == Unsaved::String ? u->s : std::string(fallback);
     Database& d = db();
     if (!d.get) return std::string(fallback);
     StatementUse use(d.get);
@@ -459,6 +618,7 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view fall
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
+    if (const Unsaved* u = kept(key)) return u->kind != Unsaved::Erase;
     Database& d = db();
     if (!d.get) return false;
     StatementUse use(d.get);
@@ -466,6 +626,26 @@ bool SettingsStore::HasKey(std::string_view key) const {
 }
 
 std::vector<std::pair<std::string, DataValue>> SettingsStore::entries() const {
+    std::vector<std::pair<std::string, DataValue>> out = storedEntries();
+    if (unsavedCount() == 0) return out;
+    // The kept changes over what the file holds (both ordered by key, byte for byte).
+    std::map<std::string, DataValue, std::less<>> merged;
+    if (!m_unsavedClear)
+        for (auto& [k, v] : out) merged.emplace(std::move(k), std::move(v));
+    for (const auto& [k, u] : m_unsaved) {
+        if (u.kind == Unsaved::Erase)
+            merged.erase(k);
+        else
+            merged[k] = u.kind == Unsaved::Int     ? DataValue(u.i)
+                        : u.kind == Unsaved::Float ? DataValue(u.f)
+                                                   : DataValue(u.s);
+    }
+    out.clear();
+    for (auto& [k, v] : merged) out.emplace_back(k, std::move(v));
+    return out;
+}
+
+std::vector<std::pair<std::string, DataValue>> SettingsStore::storedEntries() const {
     std::vector<std::pair<std::string, DataValue>> out;
     Database& d = db();
     if (!d.all) return out;
@@ -500,38 +680,103 @@ std::vector<std::pair<std::string, DataValue>> SettingsStore::entries() const {
 
 // ---- writes ------------------------------------------------------------------------------------
 
-bool SettingsStore::writeValue(std::string_view key, const Value& value) {
+bool SettingsStore::writeKept(std::string_view key, const Unsaved& u, bool& diskFull, bool quiet) {
     Database& d = db();
+    if (u.kind == Unsaved::EraseAll) {
+        const Change what{"delete", {}, true};
+        if (!d.clear) return runWrite(d, nullptr, what, diskFull, quiet);
+        StatementUse use(d.clear);
+        return runWrite(d, d.clear, what, diskFull, quiet);
+    }
+    if (u.kind == Unsaved::Erase) {
+        const Change what{"delete", key};
+        if (!d.erase) return runWrite(d, nullptr, what, diskFull, quiet);
+        StatementUse use(d.erase);
+        if (!bindKey(d.erase, 1, key)) {
+            if (!quiet) Log::error("saved progress: cannot {}: {}", describe(what), d.message());
+            return false;
+        }
+        return runWrite(d, d.erase, what, diskFull, quiet);
+    }
     const Change what{"save", key};
-    if (!d.put) return runWrite(d, nullptr, what);
+    if (!d.put) return runWrite(d, nullptr, what, diskFull, quiet);
     StatementUse use(d.put);
     int rc = bindKey(d.put, 1, key) ? SQLITE_OK : SQLITE_ERROR;
     if (rc == SQLITE_OK) {
-        switch (value.kind) {
-            case Value::Int:
-                rc = sqlite3_bind_int64(d.put, 2, value.i);
+        switch (u.kind) {
+            case Unsaved::Int:
+                rc = sqlite3_bind_int64(d.put, 2, u.i);
                 break;
-            case Value::Float:
-                rc = sqlite3_bind_double(d.put, 2, value.f);
+            case Unsaved::Float:
+                rc = sqlite3_bind_double(d.put, 2, u.f);
                 break;
-            case Value::String:
-                rc = sqlite3_bind_text(d.put, 2, value.s.data(), static_cast<int>(value.s.size()),
-                                       SQLITE_STATIC);
+            default:
+                rc = sqlite3_bind_text(d.put, 2, u.s.data(), static_cast<int>(u.s.size()), SQLITE_STATIC);
                 break;
         }
     }
     if (rc != SQLITE_OK) {
-        Log::error("saved progress: cannot {}: {}", describe(what), d.message());
+        if (!quiet) Log::error("saved progress: cannot {}: {}", describe(what), d.message());
         return false;
     }
-    return runWrite(d, d.put, what);
+    return runWrite(d, d.put, what, diskFull, quiet);
+}
+
+void SettingsStore::keep(std::string_view key, Unsaved u) {
+    if (u.kind == Unsaved::EraseAll) {
+        m_unsaved.clear();
+        m_unsavedClear = true;
+        return;
+    }
+    auto it = m_unsaved.find(key);
+    if (it == m_unsaved.end())
+        m_unsaved.emplace(std::string(key), std::move(u));
+    else
+        it->second = std::move(u);
+}
+
+bool SettingsStore::change(std::string_view key, Unsaved u) {
+    if (unsavedCount() > 0) {
+        // Earlier changes wait for room: this one joins them, so that they reach the file in order.
+        keep(key, std::move(u));
+        return retryUnsaved();
+    }
+    bool diskFull = false;
+    if (writeKept(key, u, diskFull, false)) return true;
+    if (diskFull) {
+        keep(key, std::move(u));
+        m_saveProblem = kDiskFullProblem;
+    }
+    return false;
+}
+
+bool SettingsStore::retryUnsaved() {
+    if (unsavedCount() == 0) return true;
+    Database& d = db();
+    int rc = SQLITE_OK;
+    bool diskFull = false;
+    bool ok = exec(d.handle, "BEGIN IMMEDIATE", rc);
+    if (ok && m_unsavedClear) ok = writeKept({}, Unsaved::of(Unsaved::EraseAll), diskFull, true);
+    for (auto it = m_unsaved.begin(); ok && it != m_unsaved.end(); ++it)
+        ok = writeKept(it->first, it->second, diskFull, true);
+    if (ok) ok = exec(d.handle, "COMMIT", rc);
+    if (!ok) {
+        int ignored = SQLITE_OK;
+        exec(d.handle, "ROLLBACK", ignored);
+        return false;  // still no room: kept for the next write
+    }
+    Log::info("saved progress: {} kept change(s) saved to {}", unsavedCount(), d.name);
+    m_unsaved.clear();
+    m_unsavedClear = false;
+    m_saveProblem.clear();
+    return true;
 }
 
 bool SettingsStore::SetInt(std::string_view key, int value) {
-    Value v;
-    v.kind = Value::Int;
-    v.i = value;
-    return writeValue(key, v);
+    Unsaved u;
+    u.kind = Unsaved::Int;
+    u.i = value;
+    return change(key, std::move(u));
 }
 
 bool SettingsStore::SetFloat(std::string_view key, float value) {
@@ -539,37 +784,25 @@ bool SettingsStore::SetFloat(std::string_view key, float value) {
         Log::error("saved progress: cannot save {}: the value is not a number", quoted(key));
         return false;
     }
-    Value v;
-    v.kind = Value::Float;
-    v.f = value;
-    return writeValue(key, v);
+    Unsaved u;
+    u.kind = Unsaved::Float;
+    u.f = value;
+    return change(key, std::move(u));
 }
 
 bool SettingsStore::SetString(std::string_view key, std::string_view value) {
-    Value v;
-    v.kind = Value::String;
-    v.s = value;
-    return writeValue(key, v);
+    Unsaved u;
+    u.kind = Unsaved::String;
+    u.s = std::string(value);
+    return change(key, std::move(u));
 }
 
 bool SettingsStore::DeleteKey(std::string_view key) {
-    Database& d = db();
-    const Change what{"delete", key};
-    if (!d.erase) return runWrite(d, nullptr, what);
-    StatementUse use(d.erase);
-    if (!bindKey(d.erase, 1, key)) {
-        Log::error("saved progress: cannot {}: {}", describe(what), d.message());
-        return false;
-    }
-    return runWrite(d, d.erase, what);
+    return change(key, Unsaved::of(Unsaved::Erase));
 }
 
 bool SettingsStore::DeleteAll() {
-    Database& d = db();
-    const Change what{"delete", {}, true};
-    if (!d.clear) return runWrite(d, nullptr, what);
-    StatementUse use(d.clear);
-    return runWrite(d, d.clear, what);
+    return change({}, Unsaved::of(Unsaved::EraseAll));
 }
 
 // ---- where the data lives ----------------------------------------------------------------------

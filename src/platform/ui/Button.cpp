@@ -22,7 +22,15 @@ Graphic* Button::graphic() {
 
 void Button::applyTint() {
     if (Graphic* g = graphic())
-        g->setTint(!interactable ? disabledColor : m_pressCount > 0 ? pressedColor : normalColor);
+        g->setTint(!interactable      ? disabledColor
+                   : m_pressCount > 0 ? pressedColor
+                   : m_highlighted    ? highlightedColor
+                                      : normalColor);
+}
+
+void Button::setHighlighted(bool on) {
+    m_highlighted = on;
+    applyTint();
 }
 
 void Button::onStart() {

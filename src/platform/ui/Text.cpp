@@ -163,13 +163,17 @@ void Text::emitGlyphs(UiDrawList& out, Font& font, const TextLayout& layout, con
 const TextLayout* Text::layoutIn(const Rect& rect) {
     Font* font = UiSystem::of(engine()).font();
     if (!font) return nullptr;
-    if (m_valid && m_cachedText == text && m_cachedRect == rect && m_cachedSize == fontSize &&
-        m_cachedMin == minSize && m_cachedMax == maxSize && m_cachedAlign == alignment &&
-        m_cachedWrap == wrap && m_cachedBest == bestFit && m_cachedSpacing == lineSpacing)
+    const float scale = UiSystem::of(engine()).textScale();
+    if (m_valid && m_cachedScale == scale && m_cachedText == text && m_cachedRect == rect &&
+        m_cachedSize == fontSize && m_cachedMin == minSize && m_cachedMax == maxSize &&
+        m_cachedAlign == alignment && m_cachedWrap == wrap && m_cachedBest == bestFit &&
+        m_cachedSpacing == lineSpacing)
         return &m_layout;
     decodeUtf8(text, m_cps);
     if (bestFit) {
-        int lo = std::max(1, std::min(minSize, maxSize)), hi = std::max(1, std::max(minSize, maxSize));
+        auto scaled = [scale](int size) { return static_cast<int>(static_cast<float>(size) * scale + 0.5f); };
+        int lo = std::max(1, scaled(std::min(minSize, maxSize))),
+            hi = std::max(1, scaled(std::max(minSize, maxSize)));
         int chosen = lo;
         for (int s = hi; s >= lo; --s) {
             layoutText(*font, m_cps, static_cast<float>(s), rect, alignment, wrap, lineSpacing, m_layout);
@@ -182,9 +186,10 @@ const TextLayout* Text::layoutIn(const Rect& rect) {
             layoutText(*font, m_cps, static_cast<float>(chosen), rect, alignment, wrap, lineSpacing,
                        m_layout);
     } else {
-        layoutText(*font, m_cps, static_cast<float>(std::max(1, fontSize)), rect, alignment, wrap,
+        layoutText(*font, m_cps, std::max(1.0f, static_cast<float>(fontSize) * scale), rect, alignment, wrap,
                    lineSpacing, m_layout);
     }
+    m_cachedScale = scale;
     m_cachedText = text;
     m_cachedRect = rect;
     m_cachedSize = fontSize;

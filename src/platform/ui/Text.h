@@ -48,7 +48,8 @@ public:
 
     /// The string shown (UTF-8; "\n" starts a new line). Default "".
     std::string text;
-    /// Size in canvas units (ascender to descender). Default 14.
+    /// Size in canvas units (ascender to descender), times the screen's text scale
+    /// (UiSystem::textScale). Default 14.
     int fontSize = 14;
     TextAlignment alignment = TextAlignment::UpperLeft;
     /// Breaks lines at spaces (and inside words longer than a line) to stay within the width. Default true.
@@ -88,6 +89,7 @@ private:
     TextLayout m_layout;
     std::vector<uint32_t> m_cps;
     // What the cached layout was made from.
+    float m_cachedScale = 1;
     std::string m_cachedText;
     Rect m_cachedRect;
     int m_cachedSize = -1, m_cachedMin = -1, m_cachedMax = -1;

@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/SceneBrowser.h"
 #include "platform/ui/SwipeCarousel.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiNavigator.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace rw {
@@ -337,6 +339,10 @@ void UiSystem::removeCarousel(SwipeCarousel* c) {
         if (auto s = p.carousel.lock(); s && s.get() == c) p.carousel.reset();
 }
 
+void UiSystem::setTextScale(float scale) {
+    m_textScale = std::isfinite(scale) ? std::clamp(scale, 0.5f, 2.0f) : 1.0f;
+}
+
 // ---- resources ---------------------------------------------------------------------------------
 
 bool UiSystem::loadFont(std::string& error) {
@@ -392,6 +398,7 @@ void UiSystem::buildDrawList(UiDrawList& out) {
     out.clear();
     rebuildElements();
     for (const Element& e : m_elements) e.graphic->populate(out, e.toScreen, e.rect);
+    if (UiNavigator* nav = engine().findSystem<UiNavigator>()) nav->drawFocusRing(out);
 
     // Immediate-mode boxes: a translucent dark box with the text centred in white, in pixels.
     Font* f = m_boxes.empty() ? nullptr : font();

@@ -93,6 +93,11 @@ public:
     void addCarousel(SwipeCarousel* c);
     void removeCarousel(SwipeCarousel* c);
 
+    // ---- text size
+    /// Every text's size is multiplied by this (a player's text-size choice), 0.5–2. Default 1.
+    float textScale() const { return m_textScale; }
+    void setTextScale(float scale);
+
     // ---- resources
     SpriteLibrary& sprites() { return m_sprites; }
     /// The screen font, loaded on first use; nullptr (and one error line) when it is missing.
@@ -143,6 +148,7 @@ private:
     PointerEvent makeEvent(const Pointer& p, Vector2 position, Vector2 delta) const;
 
     std::vector<Canvas*> m_canvases;
+    float m_textScale = 1;
     bool m_canvasOrderDirty = false;
     std::vector<Element> m_elements;
     uint64_t m_elementsFrame = ~0ull;

@@ -154,17 +154,15 @@ void VehicleController::findWheels() {
 void VehicleController::applyTable() {
     DataValue entry;
     std::string error;
-    if (!CarTable::entry(engine(), carNumber, entry, error)) {
-        logError(error);
-        return;
-    }
+    // The table is the game's own data: a car it cannot describe is not driven on defaults.
+    if (!CarTable::entry(engine(), carNumber, entry, error)) throw DataError(error);
     auto apply = [&](Component* c, const char* section) {
         const DataValue* fields = entry.find(section);
         if (!c || !fields) return;
         std::string e = CarTable::applyFields(*c, *fields);
         if (!e.empty())
-            logError(std::string(CarTable::kPath) + ", car " + std::to_string(carNumber) + ", \"" + section +
-                     "\": " + e);
+            throw DataError(std::string(CarTable::kPath) + ", car " + std::to_string(carNumber) + ", \"" +
+                            section + "\": " + e);
     };
     apply(this, "controller");
     apply(m_body, "rigidbody");
@@ -258,6 +256,8 @@ DriverInput VehicleController::gatherInput() {
         in.steer = std::clamp(t.steer, -1.0f, 1.0f);
         in.steerIsAnalog = t.steerIsAnalog;
     }
+    if (!m_settings) m_settings = &VehicleSettings::load(engine());
+    if (m_settings->autoAccelerate && in.brake < 0.05f) in.throttle = 1;
     return in;
 }
 

@@ -45,6 +45,9 @@ public:
     int selectedPage = 0;
     /// Scales how fast the steering follows the touch and tilt controls, 0.25–3. Default 1.
     float steeringSensitivity = 1.0f;
+    /// One-touch driving: the player's car accelerates by itself whenever no brake is asked for;
+    /// the player steers and brakes. Default false.
+    bool autoAccelerate = false;
 
     /// The style actually shown: Tilt falls back to TouchButtons where no accelerometer reports.
     VehicleControlType effectiveControlType(Engine& engine) const;

@@ -264,3 +264,120 @@ TEST(AdManager, BannerAndStoreLinks) {
     EXPECT_EQ(opened[1], f.manager->MoreGamesLink);
     EXPECT_EQ(f.store().GetInt(Progress::kRateClick), 1);
 }
+
+// Adverts that fail, in every way the service can be made to: for each fault and each kind of
+// video the game asks for, no advert is left covering the screen, game time runs again, the
+// welcome-back pop-up keeps its buttons when the video did not pay, and a video pays at most once.
+TEST(AdManager, FailingAdvertsLeaveNothingWaitingAndPayAtMostOnce) {
+    struct Fault {
+        const char* name;
+        int paysFirstVideo;  // times the first video asked for pays (the player watches it to the end)
+    };
+    const Fault faults[] = {
+        {"", 1},
+        {"no-fill", 0},
+        {"slow-fill", 0},
+        {"reward-never", 0},
+        {"reward-late", 1},
+        {"reward-twice", 1},
+        {"close-early", 0},
+    };
+    struct Placement {
+        const char* name;
+        int coins;       // what a paid video adds
+        bool toTheMenu;  // a paid video closes the pop-up and leads to the menu
+    };
+    const Placement placements[] = {{"coins video", 2500, false}, {"welcome-back video", 2500, true}};
+    for (const Fault& fault : faults) {
+        for (const Placement& place : placements) {
+            SCOPED_TRACE(std::string(fault.name) + " / " + place.name);
+            AdFixture f(3);
+            rw::AdFaults faults;
+            std::string error;
+            ASSERT_TRUE(rw::AdFaults::parse(fault.name, faults, error)) << error;
+            f.ads().setFaults(faults);
+            f.welcomeBack->setActive(true);
+            auto ask = [&] {
+                if (place.toTheMenu) {
+                    f.manager->welcomebackvideo();
+                } else {
+                    f.manager->ShowRewarded();
+                    f.manager->rewardType = 1;
+                }
+            };
+            ask();
+            // Long enough for the video, a late reward and a doubled one.
+            f.engine->runFor(rw::AdService::kRewardedSeconds + rw::AdService::kLateRewardSeconds + 0.5, kDt);
+            EXPECT_EQ(f.ads().showing(), rw::AdService::Showing::Nothing) << "nothing left on the screen";
+            EXPECT_FLOAT_EQ(f.engine->time().timeScale(), 1.0f) << "game time runs again";
+            EXPECT_EQ(f.coins(), fault.paysFirstVideo * place.coins);
+            if (place.toTheMenu) {
+                EXPECT_EQ(f.welcomeBack->activeSelf(), fault.paysFirstVideo == 0);
+                if (fault.paysFirstVideo == 0) {
+                    // The pop-up's other button still works.
+                    ASSERT_TRUE(f.manager->Invoke("welcomebackclaim"));
+                    EXPECT_EQ(f.coins(), 1500);
+                }
+                f.runGame(2.5);
+                EXPECT_EQ(f.scene(), "MenuScene");
+            }
+            // Once an advert is there after all (a slow fill arrives), the next video pays once.
+            if (fault.name == std::string("slow-fill") && !place.toTheMenu) {
+                ask();
+                f.engine->runFor(rw::AdService::kRewardedSeconds + 0.5, kDt);
+                EXPECT_EQ(f.coins(), place.coins);
+            }
+        }
+    }
+}
+
+// A reward that arrives after its video closed, when the player has already asked for a video of
+// another kind, pays what the first video was for: never the new kind, and never twice.
+TEST(AdManager, ALateRewardPaysItsOwnVideosKind) {
+    AdFixture f(3);
+    rw::AdFaults faults;
+    faults.rewardLate = true;
+    f.ads().setFaults(faults);
+    f.welcomeBack->setActive(true);
+    f.manager->ShowRewarded();
+    f.manager->rewardType = 1;  // coins
+    f.engine->runFor(rw::AdService::kRewardedSeconds + 0.1, kDt);
+    ASSERT_EQ(f.coins(), 0) << "the reward is still on its way";
+    f.manager->welcomebackvideo();  // kind 10: pays 2500 and leads to the menu
+    f.engine->runFor(rw::AdService::kLateRewardSeconds + 0.1, kDt);
+    EXPECT_EQ(f.coins(), 2500) << "the coins video's reward";
+    EXPECT_EQ(f.manager->rewardType, 10) << "the welcome-back video still waits for its own";
+    EXPECT_TRUE(f.welcomeBack->activeSelf());
+    f.engine->runFor(rw::AdService::kRewardedSeconds + rw::AdService::kLateRewardSeconds, kDt);
+    EXPECT_EQ(f.coins(), 5000);
+    EXPECT_FALSE(f.welcomeBack->activeSelf());
+}
+
+// Interstitials under every fault: shown or not, none is left covering the screen and game time
+// comes back, so the level end, the pause screen and the menu go on.
+TEST(AdManager, FailingInterstitialsLeaveNothingWaiting) {
+    for (const char* fault :
+         {"", "no-fill", "slow-fill", "reward-never", "reward-late", "reward-twice", "close-early"}) {
+        SCOPED_TRACE(fault);
+        AdFixture f;
+        rw::AdFaults faults;
+        std::string error;
+        ASSERT_TRUE(rw::AdFaults::parse(fault, faults, error)) << error;
+        f.ads().setFaults(faults);
+        double t0 = f.gameTime();
+        f.manager->ShowInterstitial();
+        f.engine->runFor(rw::AdService::kInterstitialSeconds + 0.2, kDt);
+        EXPECT_EQ(f.ads().showing(), rw::AdService::Showing::Nothing);
+        EXPECT_FLOAT_EQ(f.engine->time().timeScale(), 1.0f);
+        EXPECT_GT(f.gameTime(), t0);
+    }
+}
+
+TEST(AdManager, AdvertFaultNamesAreCheckedWhenRead) {
+    rw::AdFaults faults;
+    std::string error;
+    EXPECT_TRUE(rw::AdFaults::parse("no-fill,reward-twice", faults, error));
+    EXPECT_TRUE(faults.noFill && faults.rewardTwice && !faults.rewardLate);
+    EXPECT_FALSE(rw::AdFaults::parse("no-fill,sometimes", faults, error));
+    EXPECT_NE(error.find("unknown advert fault \"sometimes\""), std::string::npos) << error;
+}

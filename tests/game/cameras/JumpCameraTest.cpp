@@ -6,6 +6,7 @@
 #include "game/cameras/JumpEffectHandler.h"
 #include "game/cameras/RotatorJumpCollider.h"
 #include "game/screens/UiFixture.h"
+#include "game/settings/PlayerSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -206,4 +207,15 @@ TEST(JumpCameraHandBack, TheFollowCameraAndTheOrbitRigTakeOverWhereTheCarIsAfter
     EXPECT_NEAR(pivot.z, car.z, 1.0f);
     EXPECT_NEAR(pivot.y, car.y + rig->wantedHeight(), 0.2f);
     EXPECT_LT(main->transform().position().z, car.z - 3.0f);
+}
+
+TEST_F(JumpCamera, WithReducedMotionTheCameraStillCutsButTheGameNeverSlows) {
+    ASSERT_TRUE(PlayerSettings::of(s.engine).set(Setting::ReducedMotion, 1));
+    jump->onTriggerEnter(car());
+    EXPECT_EQ(jumpCamsOn(), 1) << "the cut stays";
+    for (int i = 0; i < 250; ++i) {  // 2.5 s
+        s.engine.runFrames(1, uitest::kDt);
+        ASSERT_FLOAT_EQ(scale(), 1) << "slowed at frame " << i;
+    }
+    EXPECT_TRUE(mainOn()) << "the cut ends at 2 s as before";
 }

@@ -1,10 +1,13 @@
 // Every level of every theme, driven headless by the autopilot from its start: it must reach the
 // finish within the limit with at least two stars (a crash mission: finish at all), in car 1, and in a
 // truck with its trailer on the levels meant for trucks. One case per level and car, so they run side
-// by side. Each run prints a "level-run:" line that tools/leveldoc reads for the level table.
+// by side. Each run prints a "level-run:" line that tools/leveldoc reads for the level table. Every
+// set piece on the way (its objects named "SetPiece…") must come into play while the car drives: some
+// part of it moves, turns, shows, hides or goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -70,6 +73,26 @@ void PrintTo(const LevelRun& run, std::ostream* os) {
     *os << run.scene << " " << run.file << " car " << run.car;
 }
 
+/// The state of an object and everything under it, to the centimetre and the degree.
+void describe(const GameObject& o, std::ostringstream& out) {
+    auto cm = [&](const Vector3& v) {
+        out << static_cast<long>(std::lround(v.x * 100)) << "," << static_cast<long>(std::lround(v.y * 100))
+            << "," << static_cast<long>(std::lround(v.z * 100)) << ";";
+    };
+    out << o.name() << (o.activeSelf() ? "+" : "-");
+    cm(o.transform().position());
+    cm(o.transform().eulerAngles());
+    cm(o.transform().localScale());
+    for (const auto& child : o.children()) describe(*child, out);
+    out << "|";
+}
+
+std::string stateOf(const GameObject& o) {
+    std::ostringstream out;
+    describe(o, out);
+    return out.str();
+}
+
 std::string runName(const testing::TestParamInfo<LevelRun>& info) {
     return info.param.scene + "_" + info.param.file + "_Car" + std::to_string(info.param.car);
 }
@@ -96,6 +119,14 @@ TEST_P(LevelRunTest, TheAutopilotFinishesWithinTheLimit) {
     GameObject* preFail = e->findIncludingInactive("Canvas/PreFail");
     ASSERT_NE(preFail, nullptr);
     std::ostringstream way;
+    // Each set piece's state at the start, and whether it has changed since.
+    struct SetPiece {
+        std::string name, start;
+        bool inPlay = false;
+    };
+    std::vector<SetPiece> setPieces;
+    for (const auto& child : level->gameObject().children())
+        if (child->name().rfind("SetPiece", 0) == 0) setPieces.push_back({child->name(), stateOf(*child)});
     int crashes = 0;
     bool offerOpen = false;
     double ran = 0;
@@ -105,6 +136,12 @@ TEST_P(LevelRunTest, TheAutopilotFinishesWithinTheLimit) {
         ran += 0.25;
         if (preFail->activeSelf() && !offerOpen) ++crashes;
         offerOpen = preFail->activeSelf();
+        for (SetPiece& piece : setPieces) {
+            if (piece.inPlay) continue;
+            const GameObject* o =
+                e->findIncludingInactive("Levels/Level" + std::to_string(p.level) + "/" + piece.name);
+            piece.inPlay = !o || stateOf(*o) != piece.start;
+        }
         if (gm.myPlayer && static_cast<int>(ran * 4) % 4 == 0) {
             Vector3 at = gm.myPlayer->transform().position();
             way << "  " << ran << " s: " << at.x << ", " << at.y << ", " << at.z
@@ -119,6 +156,8 @@ TEST_P(LevelRunTest, TheAutopilotFinishesWithinTheLimit) {
         << "the autopilot did not finish (driven " << driven << " s); its way:\n"
         << way.str();
     EXPECT_EQ(crashes, 0) << "the autopilot crashed on the way; its way:\n" << way.str();
+    for (const SetPiece& piece : setPieces)
+        EXPECT_TRUE(piece.inPlay) << piece.name << " never came into play";
     if (timed) {
         EXPECT_GE(gm.mi_starsEarned, 2) << "finished in " << driven << " s of " << limit;
     }

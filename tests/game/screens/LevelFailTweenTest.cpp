@@ -190,3 +190,53 @@ TEST_F(LevelFailTweenTest, StateChangeAndFadeValueAreNamedSteps) {
 }
 
 }  // namespace
+
+// The crash offer's video under every advert fault: a video that pays continues the level once; one
+// that does not (none to show, one still loading, one that never pays or closes early) leaves the
+// offer up with its countdown running, which then fails the level, so no screen is left waiting.
+TEST(LevelFailTweenFaults, TheContinueVideoUnderAdvertFaultsContinuesOnceOrLetsTheCountdownFail) {
+    struct Case {
+        const char* fault;
+        bool continues;
+    };
+    const Case cases[] = {{"", true},
+                          {"no-fill", false},
+                          {"slow-fill", false},
+                          {"reward-never", false},
+                          {"reward-late", true},
+                          {"reward-twice", true},
+                          {"close-early", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        HudScene s;
+        s.start();
+        GameManager* gm = GameManager::staticscript;
+        ASSERT_NE(gm, nullptr);
+        AdService& ads = s.engine.system<AdService>();
+        AdFaults faults;
+        std::string error;
+        ASSERT_TRUE(AdFaults::parse(c.fault, faults, error)) << error;
+        ads.setFaults(faults);
+        gm->PreLevelFail();
+        s.run(uitest::kDt);
+        LevelFailTween* popup = LevelFailTween::staticscript;
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(PreLevelFail::_instance, nullptr);
+        PreLevelFail::_instance->resettimervalue = 10.0f;
+        LogCapture log;
+        popup->ContinueButtonClicked();
+        s.run(AdService::kRewardedSeconds + AdService::kLateRewardSeconds + 0.5);
+        EXPECT_EQ(ads.showing(), AdService::Showing::Nothing);
+        EXPECT_EQ(log.count("Game continued"), c.continues ? 1 : 0);
+        if (c.continues) {
+            EXPECT_EQ(StaticVariables::enum_GameState, e_GameState::Gameplay);
+            EXPECT_FALSE(s.shown("Canvas/PreFail"));
+        } else {
+            EXPECT_TRUE(s.shown("Canvas/PreFail")) << "the offer stays, its countdown running";
+        }
+        s.run(12.0);
+        EXPECT_EQ(StaticVariables::enum_GameState,
+                  c.continues ? e_GameState::Gameplay : e_GameState::LevelFail);
+        EXPECT_EQ(log.count("Game continued"), c.continues ? 1 : 0) << "paid once";
+    }
+}

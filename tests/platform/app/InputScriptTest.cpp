@@ -2,6 +2,8 @@
 // expectation passing and failing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/app/InputScript.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -146,6 +148,8 @@ TEST(ScriptParseTest, MalformedLinesAreReportedWithTheirLineNumbers) {
         {"at 1 set field ScriptProbe.mi_count 3", "only \"set static"},
         {"at 1 expect text Canvas/Timer == \"1:30", "not closed"},
         {"at 1 quit now", "unexpected \"now\""},
+        {"at 1 focus away", "use focus lost or focus gained"},
+        {"at 1 focus", "focus needs lost or gained"},
     };
     for (const Case& c : cases) {
         InputScript s;
@@ -187,11 +191,19 @@ at 11  set static ScriptRecord.mood Angry
 at 12  screenshot out.png
 frame 30 expect store name != "Bob"   # a frame number instead of a time
 at 20  quit
+at 13  focus lost
+at 14  focus gained
 )";
     InputScript s;
     std::vector<std::string> errors;
     ASSERT_TRUE(InputScript::parse(text, "doc.script", s, errors)) << errors[0];
-    ASSERT_EQ(s.lines().size(), 20u);
+    ASSERT_EQ(s.lines().size(), 22u);
+    auto kinds = [&](ScriptLine::Kind k) {
+        return std::count_if(s.lines().begin(), s.lines().end(),
+                             [k](const ScriptLine& l) { return l.kind == k; });
+    };
+    EXPECT_EQ(kinds(ScriptLine::Kind::FocusLost), 1);
+    EXPECT_EQ(kinds(ScriptLine::Kind::FocusGained), 1);
     const ScriptLine& call = s.lines()[7];
     EXPECT_EQ(call.path, "Canvas/Claim");
     EXPECT_EQ(call.op->name, "Add");

@@ -83,6 +83,36 @@ TEST_F(AudioLoopbackTest, ListenerVolumeZeroSilencesEverythingAndOneRestoresTheL
     EXPECT_NEAR(render(0.3).rms(), level * 0.5, level * 0.02);
 }
 
+TEST_F(AudioLoopbackTest, GroupVolumesScaleTheirOwnSourcesAndTheListenerStillMutesThemAll) {
+    AudioSource* music = speaker(rw::test::sineClip("music", 300.0f, 0.5), true, "Music");
+    AudioSource* effect = speaker(rw::test::sineClip("effect", 520.0f, 0.5), true, "Effect");
+    music->group = AudioGroup::Music;
+    music->Play();
+    double musicAlone = render(0.3).rms();
+    ASSERT_GT(musicAlone, 0.05);
+
+    audio->setGroupVolume(AudioGroup::Music, 0.5f);
+    render(0.05);  // the mixer glides to a new gain over a few milliseconds
+    EXPECT_NEAR(render(0.3).rms(), musicAlone * 0.5, musicAlone * 0.02) << "applied to a playing source";
+    EXPECT_FLOAT_EQ(audio->sourceVolume(*music), 0.5f);
+
+    audio->setGroupVolume(AudioGroup::Music, 0.0f);
+    effect->Play();
+    render(0.05);
+    double effectAlone = render(0.3).rms();
+    EXPECT_GT(effectAlone, 0.05) << "the effects group keeps its volume";
+    audio->setGroupVolume(AudioGroup::Effects, 0.0f);
+    render(0.05);
+    EXPECT_LT(render(0.3).peak(), 1e-6);
+
+    audio->setGroupVolume(AudioGroup::Music, 1.0f);
+    audio->setGroupVolume(AudioGroup::Effects, 1.0f);
+    AudioListener::setVolume(engine, 0.0f);
+    render(0.05);
+    EXPECT_LT(render(0.3).peak(), 1e-6) << "the sound switch mutes every group";
+    EXPECT_FLOAT_EQ(audio->groupVolume(AudioGroup::Music), 1.0f) << "and leaves the group volumes alone";
+}
+
 TEST_F(AudioLoopbackTest, PlayOnAPlayingSourceRestartsItFromTheBeginning) {
     AudioSource* s = speaker(rw::test::rampClip("ramp", 1.0));
     s->Play();

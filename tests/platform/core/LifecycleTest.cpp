@@ -344,3 +344,70 @@ TEST_F(LifecycleTest, SiblingsDestroyedTogetherLeaveTheRestInOrder) {
     EXPECT_EQ(e.findIncludingInactive("R"), nullptr);
     EXPECT_NE(e.find("P/C7"), nullptr);
 }
+
+// A component whose set-up hook throws is left half set up: it is disabled with a line naming the
+// object and the component, and no later hook reaches it (frames, physics steps, re-enabling,
+// deactivation, destruction). A DataError (broken shipped data) is also kept for the runner, which
+// ends with exit code 2; any other exception is not.
+TEST_F(LifecycleTest, AComponentWhoseSetUpThrowsIsDisabledForGood) {
+    struct SetUpThrower : LcProbe {
+        std::string failIn;
+        bool dataError = false;
+        void fail(const char* hook) {
+            note(hook);
+            if (failIn != hook) return;
+            if (dataError) throw DataError("cars.json, car 3, \"controller\": idleRpm: out of range");
+            throw std::runtime_error("half built");
+        }
+        void onCreate() override { fail("create"); }
+        void onEnable() override { fail("enable"); }
+        void onStart() override { fail("start"); }
+    };
+    struct Case {
+        const char* hook;
+        bool dataError;
+        std::vector<std::string> journal;  // every hook the component saw, in order
+    };
+    const Case cases[] = {
+        {"create", false, {"Bad.create"}},
+        {"enable", true, {"Bad.create", "Bad.enable"}},
+        {"start", false, {"Bad.create", "Bad.enable", "Bad.start"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hook);
+        Engine e;
+        LogCapture log;
+        GameObject* bad = e.createObject("Bad");
+        bad->setActive(false);
+        auto* thrower = bad->addComponent<SetUpThrower>();
+        thrower->failIn = c.hook;
+        thrower->dataError = c.dataError;
+        take();
+        bad->setActive(true);
+        e.createObject("Good")->addComponent<LcProbe>();
+        e.runFrames(3);
+        thrower->setEnabled(false);
+        thrower->setEnabled(true);
+        bad->setActive(false);
+        bad->setActive(true);
+        EXPECT_TRUE(thrower->hasFailed());
+        EXPECT_FALSE(thrower->isActiveAndEnabled());
+        e.destroy(bad);
+        e.frame(1.0 / 60);
+
+        std::vector<std::string> seen;
+        int goodFrames = 0;
+        for (const std::string& line : take()) {
+            if (line.rfind("Bad.", 0) == 0) seen.push_back(line);
+            goodFrames += line == "Good.frame";
+        }
+        EXPECT_EQ(seen, c.journal);
+        EXPECT_EQ(goodFrames, 4) << "the other components go on";
+        EXPECT_TRUE(log.contains("[Bad]")) << "the line names the object";
+        EXPECT_TRUE(log.contains("is disabled")) << "and says what became of the component";
+        EXPECT_EQ(e.dataError().empty(), !c.dataError);
+        if (c.dataError) {
+            EXPECT_NE(e.dataError().find("idleRpm"), std::string::npos);
+        }
+    }
+}

@@ -158,7 +158,7 @@ TEST_F(InputTest, KeysHaveDownHeldAndUpEdgesByName) {
     frame();
     EXPECT_FALSE(input.getKeyUp("Up"));
 
-    // "Back" is the phone's back key, which is Escape on a keyboard.
+    // "Back" is another name for Escape (the phone's own back key is "DeviceBack").
     input.injectKey("Back", true);
     frame();
     EXPECT_TRUE(input.getKeyDown("Escape"));

@@ -7,6 +7,7 @@
 #include "VehicleFixture.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/detail/WheelState.h"
+#include "platform/vehicle/VehicleSettings.h"
 
 namespace rw::test {
 namespace {
@@ -57,6 +58,28 @@ TEST(VehicleControllerTest, CanControlFalseIgnoresEveryInputAndTrueRestoresThem)
     EXPECT_LT(c.speedKmh(), before) << "and not driven";
     EXPECT_NEAR(c.wheels[0]->steerAngle, 0.0f, 0.01f);
     for (WheelCollider* wc : c.wheels) EXPECT_EQ(wc->brakeTorque, 0.0f);
+}
+
+TEST(VehicleControllerTest, OneTouchDrivingAcceleratesWithNoKeyHeldAndTheBrakeStillStopsTheCar) {
+    VehicleWorld w;
+    w.addGround();
+    GameObject* car = w.spawnCar(3);
+    auto& c = VehicleWorld::controllerOf(car);
+    w.settle();
+    VehicleSettings::load(*w.engine).autoAccelerate = true;
+    w.seconds(3);
+    EXPECT_GT(c.speedKmh(), 20.0f) << "driven with no key held";
+    EXPECT_GT(c.throttleInput(), 0.9f);
+
+    w.input().injectKey("Down", true);  // the brake
+    w.seconds(3);
+    EXPECT_EQ(c.throttleInput(), 0.0f) << "braking takes the gas away";
+    EXPECT_LT(c.speedKmh(), 5.0f);
+    w.input().injectKey("Down", false);
+
+    VehicleSettings::load(*w.engine).autoAccelerate = false;
+    w.seconds(1);
+    EXPECT_EQ(c.throttleInput(), 0.0f) << "off again: no gas without a key";
 }
 
 TEST(VehicleControllerTest, AGamepadDrivesItWithHalfLockOnAHalfPushedStick) {

@@ -1,0 +1,86 @@
+#include "game/settings/DesktopKeys.h"
+
+#include "game/frontend/MenuManager_New.h"
+#include "game/hud/UIHandler.h"
+#include "game/hud/UIInputHandler.h"
+#include "game/settings/OverlayPanel.h"
+#include "game/settings/PlayerSettings.h"
+#include "game/state/StaticVariables.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/services/AdService.h"
+#include "platform/ui/UiNavigator.h"
+
+bool DesktopKeys::pauseShown() {
+    UIHandler* ui = UIHandler::staticscript;
+    return ui && ui->mg_pauseUI && ui->mg_pauseUI->activeInHierarchy();
+}
+
+bool DesktopKeys::levelInPlay() {
+    return UIHandler::staticscript && StaticVariables::enum_GameState == e_GameState::Gameplay &&
+           StaticVariables::enum_MenuState != e_MenuState::None && !pauseShown();
+}
+
+void DesktopKeys::onInputPhase() {
+    rw::InputSystem& input = rw::InputSystem::of(engine());
+    // F11 (handled by the window) keeps the display setting in step.
+    if (rw::Window* w = engine().system<rw::RenderSystem>().window()) {
+        PlayerSettings& settings = PlayerSettings::of(engine());
+        if (w->fullscreen() != (settings.get(Setting::Fullscreen) == 1))
+            settings.set(Setting::Fullscreen, w->fullscreen() ? 1 : 0);
+    }
+    const bool inPlay = levelInPlay();
+    rw::UiNavigator::of(engine()).setEnabled(!inPlay);
+
+    UIInputHandler* router = UIInputHandler::mee;
+    if (input.focusLostThisFrame() && inPlay && router) {
+        router->InputRecieved("Pause");
+        return;
+    }
+    const bool back = input.getKeyDown("Escape") || input.getKeyDown("GamepadStart");
+    const bool gamepadBack = input.getKeyDown("GamepadB");
+    if (!back && !gamepadBack) return;
+    // An advert over the screen: Escape closes it once its close button is there, and does nothing else.
+    if (auto* ads = engine().findSystem<rw::AdService>();
+        ads && ads->showing() != rw::AdService::Showing::Nothing) {
+        if (ads->canClose()) ads->closeShowing();
+        return;
+    }
+    if (OverlayPanel* panel = OverlayPanel::shown()) {  // the settings, the quit question
+        panel->Close();
+        return;
+    }
+    if (UIHandler::staticscript) {  // a gameplay scene
+        if (!router) return;
+        if (pauseShown())
+            router->InputRecieved("Resume");
+        else if (inPlay && back)
+            router->InputRecieved("Pause");
+        return;
+    }
+    backInMenus(router);
+}
+
+void DesktopKeys::backInMenus(UIInputHandler* router) {
+    const std::string& scene = engine().scenes().activeSceneName();
+    if (MenuManager_New* menu = MenuManager_New::staticscript) {
+        // The menu's own settings page slides in to y = 0 and away to y = 1000.
+        if (menu->settingsPage && menu->settingsPage->transform().localPosition().y < 500) {
+            menu->SettingsOut();
+        } else if (StaticVariables::enum_MenuState == e_MenuState::Menu) {
+            if (rw::GameObject* ask = engine().findIncludingInactive(kQuitPath))
+                if (auto* q = ask->getComponent<OverlayPanel>()) q->Open();
+        }
+        return;
+    }
+    // The car and level pages go back the way their own back buttons do.
+    if (!router) return;
+    if (scene == "CarSelection")
+        router->InputRecieved("CarBack");
+    else if (scene == "LevelSelection")
+        router->InputRecieved("LevelBack");
+}

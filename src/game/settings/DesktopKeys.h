@@ -1,0 +1,36 @@
+#pragma once
+// What a desktop player expects of the keyboard, the gamepad and the window, on top of the game's
+// own screens: Escape (or the gamepad's Start) pauses a level in play and resumes it from the pause
+// screen, and closes the settings panel when it is open; in the menus Escape (or the gamepad's B)
+// goes back one screen — the menu's settings page slides away, the car and level pages go back as
+// their back buttons do — and on the menu itself it asks before quitting ("Canvas/QuitConfirm"); the window
+// losing the focus pauses a level in play, as a phone app sent to the background would. While a level is in
+// play the screen buttons take no arrow-key focus (the arrows drive the car). The phone's back key
+// ("DeviceBack") is left alone: it does nothing anywhere in the game. F11 switching the window to full screen
+// and back is stored as the display setting. While an advert covers the screen, Escape closes it once it can
+// be closed and does nothing else.
+//
+// The application makes it at start-up; tests make it with engine.system<DesktopKeys>().
+
+#include "platform/core/EngineSystem.h"
+
+class UIInputHandler;
+
+class DesktopKeys : public rw::EngineSystem {
+public:
+    explicit DesktopKeys(rw::Engine& engine) : EngineSystem(engine) {}
+
+    /// After the input system and the screen widgets, so this frame's keys are seen.
+    void onInputPhase() override;
+
+    /// True while a level is being driven: play has started, no result or pause screen is up.
+    static bool levelInPlay();
+    /// True while the pause screen is shown.
+    static bool pauseShown();
+
+    /// Where the menu's quit question is.
+    static constexpr const char* kQuitPath = "Canvas/QuitConfirm";
+
+private:
+    void backInMenus(UIInputHandler* router);
+};
