@@ -14,6 +14,7 @@
 #include "game/props/RotateObject.h"
 #include "game/props/StopObjRotation.h"
 #include "game/screens/UiFixture.h"
+#include "game/support/TriggerCollider.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -21,14 +22,7 @@ using uitest::UiScene;
 
 namespace {
 
-rw::Collider& colliderOn(rw::Engine& e, const std::string& name, const std::string& tag) {
-    rw::GameObject* o = e.createObject(name);
-    o->setTag(tag);
-    o->transform().setPosition({0, -100, 0});
-    auto* c = o->addComponent<rw::BoxCollider>();
-    c->isTrigger = true;
-    return *c;
-}
+using gametest::colliderOn;
 
 // The angle (−180, 180] the object is turned by about a local axis, from its rotation.
 float turnedAbout(const rw::GameObject* o, rw::Vector3 axis) {

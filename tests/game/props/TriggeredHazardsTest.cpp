@@ -18,6 +18,7 @@
 #include "game/props/TrigRollObjects.h"
 #include "game/screens/UiFixture.h"
 #include "game/state/StaticVariables.h"
+#include "game/support/TriggerCollider.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/ConstantForce.h"
@@ -31,14 +32,7 @@ namespace {
 
 constexpr double kStep = 0.02;  // one frame = one physics step
 
-rw::Collider& colliderOn(rw::Engine& e, const std::string& name, const std::string& tag = "Untagged") {
-    rw::GameObject* o = e.createObject(name);
-    o->setTag(tag);
-    o->transform().setPosition({0, -100, 0});
-    auto* c = o->addComponent<rw::BoxCollider>();
-    c->isTrigger = true;
-    return *c;
-}
+using gametest::colliderOn;
 
 float height(const UiScene& s, const char* path) {
     return s.obj(path)->transform().position().y;
