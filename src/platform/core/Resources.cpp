@@ -79,6 +79,10 @@ void Resources::definePrefab(std::string name, DataValue data) {
     m_prefabs[std::move(name)] = std::move(data);
 }
 
+void Resources::defineData(std::string relativePath, DataValue data) {
+    m_files[std::move(relativePath)] = std::move(data);
+}
+
 GameObject* Resources::instantiate(std::string_view prefabName, GameObject* parent) {
     return instantiateAt(prefabName, parent, nullptr, nullptr);
 }

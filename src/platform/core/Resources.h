@@ -31,6 +31,8 @@ public:
     const DataValue* loadData(std::string_view relativePath, std::string& error);
     /// Registers a prefab from data (tests, generated content); replaces one of the same name.
     void definePrefab(std::string name, DataValue data);
+    /// Registers a data file from data, as loadData would give it; replaces one already loaded.
+    void defineData(std::string relativePath, DataValue data);
 
 private:
     GameObject* instantiateAt(std::string_view prefabName, GameObject* parent, const Vector3* position,
