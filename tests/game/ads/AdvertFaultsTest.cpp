@@ -1,9 +1,9 @@
 // Adverts that fail, at every place the game asks for one, played through the real scenes with taps
 // on the real buttons: for each fault mode of the advertising service and each rewarded video
-// (continue after a crash, skip level, the win screen's coins, a car unlock, the welcome-back video)
-// and each interstitial (level won, level failed, pause, menu), no advert is left covering the
-// screen, the buttons still answer, the crash offer's countdown still runs out, and a video pays at
-// most once and only for what it was asked for.
+// (continue after a crash, skip level, the coins of the win screen and of the level carousel, a car
+// unlock, the welcome-back video) and each interstitial (level won, level failed, pause, menu), no
+// advert is left covering the screen, the buttons still answer, the crash offer's countdown still
+// runs out, and a video pays at most once and only for what it was asked for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -251,6 +251,19 @@ const VideoPlace kVideos[] = {
          EXPECT_EQ(StaticVariables::sv_sLoadScene, "LevelSelection");
          EXPECT_EQ(s.scene(), "LoadScene");
      }},
+    {"CoinsOnTheLevelCarousel",
+     [](Session& s) {
+         s.withAdverts();
+         s.openScene("LevelSelection");
+         s.run(2.0);  // the buttons have slid in
+         s.mark();
+     },
+     "Canvas/WatchVideo", [](Session& s) { return coinsPaidIn(s, 3500); },
+     [](Session& s, bool) {
+         EXPECT_TRUE(s.tap("Canvas/Back"));
+         EXPECT_EQ(StaticVariables::sv_sLoadScene, "MenuScene");
+         EXPECT_EQ(s.scene(), "LoadScene");
+     }},
     {"CarUnlock",
      [](Session& s) {
          s.withAdverts();
@@ -455,6 +468,13 @@ struct MovedOn {
     void (*play)(Session&);
 };
 
+const VideoPlace& videoAt(std::string_view name) {
+    for (const VideoPlace& p : kVideos)
+        if (p.name == name) return p;
+    ADD_FAILURE() << "no video place " << name;
+    return kVideos[0];
+}
+
 void watchWithTheRewardLate(Session& s, const std::string& button) {
     rw::AdFaults late;
     late.rewardLate = true;
@@ -468,7 +488,7 @@ void watchWithTheRewardLate(Session& s, const std::string& button) {
 const MovedOn kMovedOn[] = {
     {"CarVideoThenTheNextCar",
      [](Session& s) {
-         kVideos[3].reach(s);
+         videoAt("CarUnlock").reach(s);
          if (::testing::Test::HasFatalFailure()) return;
          watchWithTheRewardLate(s, "Canvas/CarPage/Buttons/Watch");
          if (::testing::Test::HasFatalFailure()) return;
@@ -485,7 +505,7 @@ const MovedOn kMovedOn[] = {
      }},
     {"ContinueVideoThenTheCountdownRunsOut",
      [](Session& s) {
-         kVideos[0].reach(s);
+         videoAt("Continue").reach(s);
          if (::testing::Test::HasFatalFailure()) return;
          s.run(2.9);  // about 1 s left on the offer's countdown
          watchWithTheRewardLate(s, "Canvas/PreFail/Panel/WatchVideo");
@@ -498,7 +518,7 @@ const MovedOn kMovedOn[] = {
      }},
     {"ContinueVideoThenGiveUp",
      [](Session& s) {
-         kVideos[0].reach(s);
+         videoAt("Continue").reach(s);
          if (::testing::Test::HasFatalFailure()) return;
          watchWithTheRewardLate(s, "Canvas/PreFail/Panel/WatchVideo");
          if (::testing::Test::HasFatalFailure()) return;
@@ -510,7 +530,7 @@ const MovedOn kMovedOn[] = {
      }},
     {"CoinsVideoThenNext",
      [](Session& s) {
-         kVideos[2].reach(s);
+         videoAt("Coins").reach(s);
          if (::testing::Test::HasFatalFailure()) return;
          watchWithTheRewardLate(s, "Canvas/LevelComplete/Panel/DoubleCoins");
          if (::testing::Test::HasFatalFailure()) return;
@@ -521,7 +541,7 @@ const MovedOn kMovedOn[] = {
      }},
     {"SkipVideoThenRetry",
      [](Session& s) {
-         kVideos[1].reach(s);
+         videoAt("SkipLevel").reach(s);
          if (::testing::Test::HasFatalFailure()) return;
          watchWithTheRewardLate(s, "Canvas/LevelFail/Panel/Skip");
          if (::testing::Test::HasFatalFailure()) return;
@@ -536,7 +556,7 @@ const MovedOn kMovedOn[] = {
      }},
     {"WelcomeBackVideoThenClaim",
      [](Session& s) {
-         kVideos[4].reach(s);
+         videoAt("WelcomeBack").reach(s);
          if (::testing::Test::HasFatalFailure()) return;
          watchWithTheRewardLate(s, "AdManager/Canvas/Welcomebackpoup/Panel/Video");
          if (::testing::Test::HasFatalFailure()) return;
