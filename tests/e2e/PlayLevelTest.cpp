@@ -87,6 +87,7 @@ const DesktopRun kDesktopRuns[] = {
     {"EscapeAndTheGamepadsStartPauseAndResume", "level1_escape_pause_resume.txt", "18"},
     {"TheWindowLosingTheFocusPausesTheLevel", "level1_focus_loss_pauses.txt", "12"},
     {"TheKeyboardAloneReachesTheSettingsAndChangesOne", "level1_keyboard_settings.txt", "14"},
+    {"TheGamepadsRightTriggerDrivesTheCar", "level1_gamepad_triggers_drive.txt", "10"},
 };
 
 INSTANTIATE_TEST_SUITE_P(PlayLevelTest, DesktopKeysInPlay, ::testing::ValuesIn(kDesktopRuns),
