@@ -23,3 +23,30 @@ TEST(DesktopKeysTest, EscapeOnTheMenuAsksBeforeQuittingAndQuitEndsTheGame) {
     EXPECT_EQ(run.output.find("Nowhere"), std::string::npos) << "the game went on after Quit:\n"
                                                              << run.output;
 }
+
+TEST(DesktopKeysTest, EscapeBacksOutOfTheWelcomeGiftTheDailyBonusAndTheSettingsOneLevelAtATime) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "menu_escape_backs_out_of_popups.txt",
+                          {"--clock", "2026-12-17T18:00:00", "--seconds", "15"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("quit from the menu"), std::string::npos) << run.output;
+}
+
+TEST(DesktopKeysTest, EscapeClosesTheRatingPopUpOnlyOnceItsCloseButtonShows) {
+    rw::test::TempDir dir;
+    // Three levels done and today's bonus claimed: the menu asks for a rating.
+    GameRun run =
+        runGame(dir.path(), "menu_escape_rate_popup.txt",
+                {"--scene", "MenuScene", "--clock", "2026-12-17T18:00:00", "--store-set",
+                 "CheckDailyBonus=s:2026-12-17", "--store-set", "CheckDailyBonusDays=i:1", "--store-set",
+                 "IsDailyBonusClaimed=i:1", "--store-set", "Game_LevelStars_1=i:2", "--store-set",
+                 "Game_LevelStars_2=i:2", "--store-set", "Game_LevelStars_3=i:2", "--seconds", "12"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(DesktopKeysTest, EscapeInTheCarStoreGoesBackFromTheLevelPageToTheCarsAndThenToTheMenu) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "carselection_escape_goes_back.txt",
+                          {"--scene", "CarSelection", "--seconds", "12"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}

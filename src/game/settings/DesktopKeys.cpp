@@ -13,6 +13,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/services/AdService.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiNavigator.h"
 
 bool DesktopKeys::pauseShown() {
@@ -50,8 +51,9 @@ void DesktopKeys::onInputPhase() {
         if (ads->canClose()) ads->closeShowing();
         return;
     }
-    if (OverlayPanel* panel = OverlayPanel::shown()) {  // the settings, the quit question
-        panel->Close();
+    // A panel or pop-up (the settings, the quit question, the daily bonus …) backs out first.
+    if (OverlayPanel* panel = OverlayPanel::shown()) {
+        panel->Back();
         return;
     }
     if (UIHandler::staticscript) {  // a gameplay scene
@@ -62,11 +64,10 @@ void DesktopKeys::onInputPhase() {
             router->InputRecieved("Pause");
         return;
     }
-    backInMenus(router);
+    backInMenus();
 }
 
-void DesktopKeys::backInMenus(UIInputHandler* router) {
-    const std::string& scene = engine().scenes().activeSceneName();
+void DesktopKeys::backInMenus() {
     if (MenuManager_New* menu = MenuManager_New::staticscript) {
         // The menu's own settings page slides in to y = 0 and away to y = 1000.
         if (menu->settingsPage && menu->settingsPage->transform().localPosition().y < 500) {
@@ -77,10 +78,14 @@ void DesktopKeys::backInMenus(UIInputHandler* router) {
         }
         return;
     }
-    // The car and level pages go back the way their own back buttons do.
-    if (!router) return;
-    if (scene == "CarSelection")
-        router->InputRecieved("CarBack");
-    else if (scene == "LevelSelection")
-        router->InputRecieved("LevelBack");
+    // Any other screen goes back as its own back button does: the one shown (the car page's, or the
+    // level page's once it has replaced the car page).
+    m_backButtons.clear();
+    engine().findAllWithTag(kBackButtonTag, m_backButtons);
+    for (rw::GameObject* o : m_backButtons)
+        if (auto* button = o->getComponent<rw::Button>();
+            button && o->activeInHierarchy() && button->enabled() && button->interactable) {
+            button->Click();
+            return;
+        }
 }
