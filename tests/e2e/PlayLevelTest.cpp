@@ -92,3 +92,10 @@ const DesktopRun kDesktopRuns[] = {
 
 INSTANTIATE_TEST_SUITE_P(PlayLevelTest, DesktopKeysInPlay, ::testing::ValuesIn(kDesktopRuns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayLevelTest, TheFirstRunTutorialsOkIsPressedWithReturnAfterTheFirstKey) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level1_tutorial_keyboard_ok.txt",
+                          {"--scene", "Game_Theme_1", "--level", "1", "--car", "1", "--seconds", "5"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}

@@ -3,6 +3,7 @@
 #include "game/frontend/MenuManager_New.h"
 #include "game/hud/UIHandler.h"
 #include "game/hud/UIInputHandler.h"
+#include "game/levelplay/TutorialHandler.h"
 #include "game/settings/OverlayPanel.h"
 #include "game/settings/PlayerSettings.h"
 #include "game/state/StaticVariables.h"
@@ -36,6 +37,13 @@ void DesktopKeys::onInputPhase() {
     }
     const bool inPlay = levelInPlay();
     rw::UiNavigator::of(engine()).setEnabled(!inPlay);
+    if (m_tutorial && !inPlay) {
+        bool key = false;
+        for (const char* k : {"Up", "Down", "Left", "Right", "W", "A", "S", "D", "Return", "GamepadA",
+                              "GamepadDpadUp", "GamepadDpadDown", "GamepadDpadLeft", "GamepadDpadRight"})
+            key = key || input.getKeyDown(k);
+        focusTutorialOk(key);
+    }
 
     UIInputHandler* router = UIInputHandler::mee;
     if (input.focusLostThisFrame() && inPlay && router) {
@@ -65,6 +73,26 @@ void DesktopKeys::onInputPhase() {
         return;
     }
     backInMenus();
+}
+
+void DesktopKeys::onSceneLoaded() {
+    m_tutorial = engine().findObjectOfType<TutorialHandler>(true);
+    m_keyboardPlayer = false;
+}
+
+void DesktopKeys::onSceneUnloaded() {
+    m_tutorial = nullptr;
+}
+
+void DesktopKeys::focusTutorialOk(bool keyboardUsed) {
+    rw::GameObject* page = m_tutorial->mg_tutorialPage;
+    rw::GameObject* ok = m_tutorial->mg_btnOk;
+    if (!page || !ok || !page->activeInHierarchy() || !ok->activeInHierarchy() || pauseShown()) return;
+    m_keyboardPlayer = m_keyboardPlayer || keyboardUsed;
+    if (!m_keyboardPlayer) return;  // a touch player sees no ring
+    rw::UiNavigator& navigator = rw::UiNavigator::of(engine());
+    if (auto* button = ok->getComponent<rw::Button>(); button && navigator.focused() != button)
+        navigator.focus(button);
 }
 
 void DesktopKeys::backInMenus() {

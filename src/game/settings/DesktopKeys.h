@@ -9,7 +9,8 @@
 // play the screen buttons take no arrow-key focus (the arrows drive the car). The phone's back key
 // ("DeviceBack") is left alone: it does nothing anywhere in the game. F11 switching the window to full screen
 // and back is stored as the display setting. While an advert covers the screen, Escape closes it once it can
-// be closed and does nothing else.
+// be closed and does nothing else. While the first-run tutorial's page waits for its OK, a player at the
+// keyboard or gamepad has the focus kept on OK (Return or A presses it; the arrows drive, as in play).
 //
 // The application makes it at start-up; tests make it with engine.system<DesktopKeys>().
 
@@ -21,7 +22,7 @@ namespace rw {
 class GameObject;
 }
 
-class UIInputHandler;
+class TutorialHandler;
 
 class DesktopKeys : public rw::EngineSystem {
 public:
@@ -29,6 +30,8 @@ public:
 
     /// After the input system and the screen widgets, so this frame's keys are seen.
     void onInputPhase() override;
+    void onSceneLoaded() override;
+    void onSceneUnloaded() override;
 
     /// True while a level is being driven: play has started, no result or pause screen is up.
     static bool levelInPlay();
@@ -42,5 +45,8 @@ public:
 
 private:
     void backInMenus();
+    void focusTutorialOk(bool keyboardUsed);
     std::vector<rw::GameObject*> m_backButtons;
+    TutorialHandler* m_tutorial = nullptr;  // of the scene shown, found when it loads
+    bool m_keyboardPlayer = false;          // a navigation key went down while the tutorial waited
 };
