@@ -23,9 +23,10 @@ public:
     /// are on). Default none.
     rw::GameObject* routeArrow = nullptr;
 
-    /// The live marker's bar with the safe colours: bright, glowing.
-    static constexpr rw::Color kSafeLiveColor{1.0f, 0.96f, 0.75f, 1};
-    static constexpr rw::Color kSafeLiveGlow{0.85f, 0.8f, 0.6f, 1};
+    /// The live marker's bar with the safe colours: a bright, glowing yellow (yellow against the blue
+    /// sky stays apart for red-green colour blindness, and it is far brighter than the inert bars).
+    static constexpr rw::Color kSafeLiveColor{1.0f, 0.86f, 0.12f, 1};
+    static constexpr rw::Color kSafeLiveGlow{0.9f, 0.72f, 0.05f, 1};
     /// An inert marker's bar with the safe colours: dark, see-through.
     static constexpr rw::Color kSafeInertColor{0.18f, 0.18f, 0.2f, 0.6f};
 
