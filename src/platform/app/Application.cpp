@@ -184,12 +184,12 @@ constexpr bool kLeaveQuicklyAllowed = true;
 
 // The quick way out (see Application.h): what outlives the process is finished first.
 [[noreturn]] void leaveNow(Engine& engine, int code) {
+    if (auto* audio = engine.findSystem<AudioSystem>()) audio->setListenerVolume(0.0f);  // silent at once
     if (auto* store = engine.findSystem<SettingsStore>()) {
         store->retryUnsaved();
         store->close();
     }
     if (auto* reminders = engine.findSystem<NotificationService>()) reminders->finish();
-    if (auto* audio = engine.findSystem<AudioSystem>()) audio->setListenerVolume(0.0f);
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

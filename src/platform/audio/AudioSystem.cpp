@@ -406,9 +406,10 @@ void AudioSystem::addClip(std::shared_ptr<const AudioClip> c) {
 bool AudioSystem::renderLoopback(float* out, int frames) {
     if (m_output != AudioOutput::Loopback || !m_backend || frames <= 0) return false;
     m_backend->bind();
-    // In slices of a block, so streams are refilled as a device's would be.
+    // In slices of a quarter of a block, so streams are refilled as a device's would be (even at
+    // pitch 8 a slice plays two of the four blocks queued).
     for (int done = 0; done < frames;) {
-        int n = std::min(frames - done, static_cast<int>(StreamFeed::kBlockFrames));
+        int n = std::min(frames - done, static_cast<int>(StreamFeed::kBlockFrames / 4));
         feedStreams();
         m_backend->renderSamples(m_backend->device, out + 2 * done, n);
         done += n;

@@ -44,17 +44,18 @@ void ClipPreparer::run() {
         ++m_busy;
         lock.unlock();
         clip->samples();
-        size_t bytes = clip->frames() * static_cast<size_t>(clip->channels()) * sizeof(int16_t);
         clip.reset();
-#ifdef __GLIBC__
-        // Rendering a long sound leaves its float scratch (twice the size of the clip) in this
-        // thread's heap: give it back to the system.
-        if (bytes > (1u << 20)) malloc_trim(0);
-#else
-        (void)bytes;
-#endif
         lock.lock();
         --m_busy;
+#ifdef __GLIBC__
+        if (m_queue.empty()) {
+            // Rendering leaves its float scratch (twice the size of the clips) in this thread's
+            // heap: give it back to the system once the queue is done.
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+        }
+#endif
     }
 }
 

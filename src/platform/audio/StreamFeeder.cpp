@@ -1,5 +1,9 @@
 #include "platform/audio/StreamFeeder.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 
@@ -54,6 +58,10 @@ bool StreamFeed::fillOne() {
         m_stream = m_clip->openStream();
         m_streamEpoch = epoch;
         if (!m_stream) return false;
+#ifdef __GLIBC__
+        // Opening went over the whole piece with every note held: give that memory back.
+        malloc_trim(0);
+#endif
     }
     if (m_streamEpoch != epoch) {
         m_stream->rewind();
