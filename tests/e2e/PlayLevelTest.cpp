@@ -42,6 +42,13 @@ TEST(PlayLevelTest, DrivenAlongTheRouteToTheFinishTheAwardIsSaved) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+TEST(PlayLevelTest, WithNoAdvertToShowTheCrashOfferSaysSoAndItsCountdownStillFailsTheLevel) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level1_crash_no_video.txt",
+                          level1Args({"--ad-faults", "no-fill", "--seconds", "11"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST(PlayLevelTest, CrashOffTheEdgeContinueByVideoAndFinish) {
     rw::test::TempDir dir;
     GameRun run =

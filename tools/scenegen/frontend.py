@@ -87,8 +87,13 @@ def adoverlay_prefab():
     countdown = node("Countdown", "top", (420, 70), (0, -60), [text("", 40, GOLD)])
     close = button("Close", "topright", (90, 90), (-70, -70), [bind(".", "AdOverlay", "Close")], label="X", color=[0.9, 0.2, 0.2, 1],
                    sprite="Circle", label_size=40, active=False)
+    # Asked for a video when none is there: a short line near the top; it catches no taps, so the
+    # screen below keeps its buttons.
+    notice = node("NoVideo", "top", (760, 64), (0, -70), [image([0.05, 0.06, 0.1, 0.85], "RoundedRect")], [
+        node("Text", "center", (720, 56), (0, 0), [text("No video right now. Try again in a moment.", 30, GOLD)])],
+        active=False)
     return {"name": "AdOverlay", "components": [
         {"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": 1, "sortingOrder": 100},
         {"type": "AdOverlay", "banner": "Banner", "interstitial": "Interstitial", "rewarded": "Rewarded",
-         "closeButton": "Close", "countdown": "Countdown"}],
-        "children": [banner, inter, rewarded, countdown, close]}
+         "closeButton": "Close", "countdown": "Countdown", "noVideoNotice": "NoVideo"}],
+        "children": [banner, inter, rewarded, countdown, close, notice]}

@@ -72,19 +72,28 @@ void AdManager::ShowRewarded() {
     // Whoever asks for a video sets its kind right after; a kind left from a video that was closed
     // early must not be paid by this one.
     // A video closed before its reward came keeps its kind, should the reward still arrive.
-    if (m_video != 0 && !m_videoPaid && rewardType != 0) {
+    if (m_video != 0 && !m_videoPaid && (rewardType != 0 || m_videoCoinBonus)) {
         if (m_earlier.size() >= 8) m_earlier.erase(m_earlier.begin());
-        m_earlier.push_back({m_video, rewardType});
+        m_earlier.push_back({m_video, rewardType, m_videoCoinBonus});
     }
     rewardType = 0;
     ads().showRewarded();
     bool shown = ads().showing() == rw::AdService::Showing::Rewarded;
     m_video = shown ? ads().latestRewardedVideo() : 0;
     m_videoPaid = false;
+    // The coins video sets the router's flag before it asks: the video owes the 1000 coins even when
+    // its reward arrives after the player has left that screen.
+    m_videoCoinBonus = shown && UIInputHandler::mee && UIInputHandler::mee->UIhandpage;
     ads().requestRewarded();
 }
 
 void AdManager::rewardArrived(int video) {
+    m_paying = video;
+    payFor(video);
+    m_paying = 0;
+}
+
+void AdManager::payFor(int video) {
     if (video != 0 && video == m_video) {
         if (m_videoPaid) {
             logError("a video's reward was reported again; paid once");
@@ -98,8 +107,10 @@ void AdManager::rewardArrived(int video) {
         if (it->video != video) continue;
         const int current = rewardType;
         rewardType = it->kind;
+        const bool bonus = it->coinBonus;
         m_earlier.erase(it);
         payByKind();
+        if (bonus) MenuManager_New::AddCoins(1000);
         rewardType = current;
         return;
     }
@@ -122,18 +133,29 @@ void AdManager::OnRewardedEarned() {
             GameManager::staticscript->RewardVideoAndGo();
         }
     }
-    if (UIInputHandler* router = UIInputHandler::mee; router && router->UIhandpage) {
-        router->UIhandpage = false;
+    UIInputHandler* router = UIInputHandler::mee;
+    const bool routerBonus = router && router->UIhandpage;
+    // A coins video whose screen has gone still owes its 1000 (paid once, with either flag).
+    const bool videoBonus = m_videoCoinBonus && m_paying != 0 && m_paying == m_video;
+    if (routerBonus || videoBonus) {
+        if (router) router->UIhandpage = false;
+        m_videoCoinBonus = false;
         MenuManager_New::AddCoins(1000);
     }
 }
 
 void AdManager::payByKind() {
     if (rewardType == 10) {
-        if (Welcomebackpoup) Welcomebackpoup->setActive(false);
-        Progress::addCoins(engine(), 2500);
         rewardType = 0;
-        CallMenu();
+        // The pop-up gives one gift: once it has been claimed, a video reward that comes late pays
+        // nothing, and the menu the claim opened is not opened again.
+        if (Welcomebackpoup && !Welcomebackpoup->activeInHierarchy()) {
+            logError("the welcome-back gift was already claimed; the video's reward is dropped");
+        } else {
+            if (Welcomebackpoup) Welcomebackpoup->setActive(false);
+            Progress::addCoins(engine(), 2500);
+            CallMenu();
+        }
     }
     switch (rewardType) {
         case 3:
@@ -146,10 +168,14 @@ void AdManager::payByKind() {
             break;
         case 2:
             rewardType = 0;
-            if (GameManager::staticscript)
+            if (GameManager::staticscript) {
                 GameManager::staticscript->Skiplevel();
-            else
-                logError("the skip-level reward has no level here; dropped");
+            } else {
+                // The player has left the level (a late reward): the next level opens all the same,
+                // without taking him away from where he is now.
+                Progress::raiseUnlockedLevel(engine(), StaticVariables::sv_ilevelSelected + 1);
+                logError("the skip-level reward came after the level was left; the next level is open");
+            }
             break;
         case 1:
             Progress::addCoins(engine(), 2500);

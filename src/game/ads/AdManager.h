@@ -51,21 +51,33 @@ public:
     void RateUS();
     void ShowMoregames();
 
+    /// The number of the video the latest ShowRewarded put on the screen (0: none was there to show).
+    /// A caller that must know later which of its videos pays keeps it.
+    int videoShown() const { return m_video; }
+    /// While a reward is paid: the number of the video it pays (0 outside a payout, or when the
+    /// payout was not reported by the advertising service).
+    int videoPaying() const { return m_paying; }
+
     /// True while the welcome or welcome-back pop-up is up.
     bool LaunchPopupUp() const;
     /// True while the rating pop-up is up.
     bool RatePopupUp() const;
 
 private:
+    /// Pays the reward of video number `video`: its own kind, at most once.
+    void payFor(int video);
     /// Pays what `rewardType` names (coins, skip, car, welcome back) and consumes it.
     void payByKind();
     rw::TimedSequence RequestInterstitial();
     struct EarlierVideo {
         int video;
         int kind;
+        bool coinBonus;  ///< asked for by the coins button (owes the 1000 coins as well)
     };
-    int m_video = 0;  ///< the service's number of the video asked for last (0: none showed)
+    int m_video = 0;   ///< the service's number of the video asked for last (0: none showed)
+    int m_paying = 0;  ///< the video whose reward is being paid
     bool m_videoPaid = false;
+    bool m_videoCoinBonus = false;        ///< the video asked for last came from the coins button
     std::vector<EarlierVideo> m_earlier;  ///< unpaid earlier videos with a kind (the latest few)
     rw::TimedSequence Callmenuafterloading();
     rw::AdService& ads();

@@ -161,14 +161,29 @@ void CarSelectionUIHandler::Watchtounlock() {
     if (AdManager* ads = AdManager::Instance(engine())) {
         ads->ShowRewarded();
         ads->rewardType = 3;
+        if (int video = ads->videoShown(); video != 0 && CameraHandler::staticscript) {
+            if (m_videoCars.size() >= 8) m_videoCars.erase(m_videoCars.begin());
+            m_videoCars.push_back({video, CameraHandler::staticscript->mi_carIndex});
+        }
     }
+}
+
+int CarSelectionUIHandler::carOfPayingVideo() const {
+    const AdManager* ads = AdManager::Instance(engine());
+    const int video = ads ? ads->videoPaying() : 0;
+    for (const VideoCar& v : m_videoCars)
+        if (v.video == video && video != 0) return v.car;
+    return CameraHandler::staticscript ? CameraHandler::staticscript->mi_carIndex : 1;
 }
 
 void CarSelectionUIHandler::videocarreward() {
     if (AdManager* ads = AdManager::Instance(engine())) ads->rewardType = 0;
+    const int car = carOfPayingVideo();
     Unlockwithvideo = true;
-    const int car = CameraHandler::staticscript ? CameraHandler::staticscript->mi_carIndex : 1;
     BuyVehicle(car - 1);
+    // The buttons stay those of the car in view.
+    if (CameraHandler::staticscript && CameraHandler::staticscript->mi_carIndex != car)
+        CarUnlockCheck(CameraHandler::staticscript->mi_carIndex - 1);
 }
 
 RW_COMPONENT(CarSelectionUIHandler) {

@@ -60,7 +60,8 @@ public:
     /// Buys car `_index` + 1 with coins (or free while Unlockwithvideo is set).
     void BuyVehicle(int _index);
     void Watchtounlock();
-    /// The advert manager's payout of a car video: unlocks the car in view for free.
+    /// The advert manager's payout of a car video: unlocks, for free, the car the video was asked
+    /// for (the car in view when the video was asked for), whichever car is in view now.
     void videocarreward();
 
     struct BarFills {
@@ -71,4 +72,13 @@ public:
 
 private:
     rw::TimedSequence NotEnoughMoneyHint();
+    /// The car (1 to 15) that the video being paid was asked for; the car in view when unknown.
+    int carOfPayingVideo() const;
+    struct VideoCar {
+        int video;  ///< the advert manager's number of the video
+        int car;    ///< the car in view when it was asked for
+    };
+    /// The latest videos asked for here, with their cars: a reward can come after the player has
+    /// moved on to another car.
+    std::vector<VideoCar> m_videoCars;
 };

@@ -18,6 +18,7 @@ void AdOverlay::onLateFrame() {
     show(interstitial, showing == AdService::Showing::Interstitial);
     show(rewarded, showing == AdService::Showing::Rewarded);
     show(closeButton, showing != AdService::Showing::Nothing && ads.canClose());
+    show(noVideoNotice, ads.noVideoNotice());
     if (countdown) show(&countdown->gameObject(), showing != AdService::Showing::Nothing);
     if (countdown && showing != AdService::Showing::Nothing) {
         int seconds = static_cast<int>(std::ceil(ads.secondsLeft()));
@@ -40,6 +41,7 @@ RW_COMPONENT(AdOverlay) {
         .field("rewarded", &AdOverlay::rewarded)
         .field("closeButton", &AdOverlay::closeButton)
         .field("countdown", &AdOverlay::countdown)
+        .field("noVideoNotice", &AdOverlay::noVideoNotice)
         .op("Close", &AdOverlay::Close);
 }
 

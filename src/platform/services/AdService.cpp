@@ -88,7 +88,10 @@ void AdService::requestInterstitial() {
 
 void AdService::showRewarded() {
     record("rewarded");
-    if (!m_rewardedLoaded) return;
+    if (!m_rewardedLoaded) {
+        m_noVideoAt = engine().time().unscaledTimeExact();
+        return;
+    }
     if (m_showing == Showing::Interstitial) finish(false);  // the video the player asked for wins
     if (m_showing != Showing::Nothing) return;
     m_rewardedLoaded = false;
@@ -115,6 +118,11 @@ bool AdService::canClose() const {
     if (m_showing == Showing::Interstitial)
         return engine().time().unscaledTimeExact() - m_shownAt >= kInterstitialClosableAfter;
     return false;
+}
+
+bool AdService::noVideoNotice() const {
+    return m_showing == Showing::Nothing &&
+           engine().time().unscaledTimeExact() - m_noVideoAt < kNoVideoNoticeSeconds;
 }
 
 bool AdService::closeShowing() {
@@ -159,7 +167,7 @@ void AdService::ensureOverlay() {
 }
 
 void AdService::onInputPhase() {
-    if (m_bannerRequested || m_showing != Showing::Nothing) ensureOverlay();
+    if (m_bannerRequested || m_showing != Showing::Nothing || noVideoNotice()) ensureOverlay();
     if (m_bannerRequested && !m_bannerVisible) m_bannerVisible = true;
     const double now = engine().time().unscaledTimeExact();
     if (m_interstitialRequested && now >= m_interstitialLoadsAt) {

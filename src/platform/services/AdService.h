@@ -46,6 +46,8 @@ public:
     static constexpr double kInterstitialClosableAfter = 2.0;
     /// Length of a rewarded video (s, real time); its close button is there from the start.
     static constexpr double kRewardedSeconds = 5.0;
+    /// How long the player is told that no video is there, after asking for one (s, real time).
+    static constexpr double kNoVideoNoticeSeconds = 2.5;
     /// The fault modes' timings (s, real time).
     static constexpr double kSlowFillSeconds = 3.0;
     static constexpr double kLateRewardSeconds = 2.0;
@@ -63,7 +65,8 @@ public:
     /// Shows the loaded interstitial; harmless when none is loaded or something is already showing.
     void showInterstitial();
     void requestInterstitial();
-    /// Shows the loaded rewarded video; harmless when none is loaded.
+    /// Shows the loaded rewarded video; when none is loaded, nothing covers the screen and the
+    /// overlay says so for a moment (noVideoNotice).
     void showRewarded();
     void requestRewarded();
     /// Called when a rewarded video was watched to the end (once, unless a fault mode says otherwise).
@@ -84,6 +87,8 @@ public:
     /// Seconds left of what is showing.
     double secondsLeft() const;
     bool canClose() const;
+    /// True for kNoVideoNoticeSeconds after a video was asked for and none was there to show.
+    bool noVideoNotice() const;
     int interstitialsShown() const { return m_interstitialsShown; }
     int rewardedShown() const { return m_rewardedShown; }
     int rewardsEarned() const { return m_rewardsEarned; }
@@ -105,6 +110,7 @@ private:
 
     Showing m_showing = Showing::Nothing;
     double m_shownAt = 0;
+    double m_noVideoAt = -1e9;  // when a video was last asked for with none loaded
     bool m_bannerRequested = false;
     bool m_bannerVisible = false;
     bool m_interstitialLoaded = true;  // one of each is loaded when the service starts
