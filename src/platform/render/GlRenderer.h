@@ -59,6 +59,9 @@ public:
     /// Uploads the painted textures and draws every state combination once offscreen, within
     /// about `budgetMs` a call (see GlWarmUp.cpp); true once everything is warm.
     bool warmUp(double budgetMs);
+    /// The combinations the warm-up draws: ten surface variants in three blends, plain and
+    /// textured; the shadow pass; four skies; the particles in two blends.
+    static constexpr int kWarmUpCombinations = 10 * 6 + 1 + 4 + 2;
 
 private:
     using GpuMesh = GlResourceCache::GpuMesh;

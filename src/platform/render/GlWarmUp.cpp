@@ -77,6 +77,7 @@ bool GlRenderer::warmUp(double budgetMs) {
     }
     const int surfaceSteps = static_cast<int>(variants.size()) * kSurfaceCombos;
     const int kSteps = surfaceSteps + 1 + 4 + 2;
+    static_assert(kWarmUpCombinations == 10 * kSurfaceCombos + 1 + 4 + 2);
     const GpuMesh* mesh = gpuMesh(m_warm.mesh);
     Instance identity{};
     identity.model[0] = identity.model[5] = identity.model[10] = identity.model[15] = 1;
