@@ -18,8 +18,10 @@ rw::AppHooks startupHooks() {
         if (options.level >= 0) StaticVariables::sv_ilevelSelected = options.level;
         if (options.car >= 0) StaticVariables::sv_iselectedCar = options.car;
         RouteAutopilot::engageAtStart = options.autopilot;
-        // The player's settings are read (and applied) before anything plays or draws.
-        PlayerSettings::of(engine);
+        // The player's settings are read (and applied) before anything plays or draws; a render
+        // scale given on the command line (for measurements) wins over the quality's.
+        PlayerSettings& settings = PlayerSettings::of(engine);
+        if (options.renderScale > 0) settings.keepRenderScale(options.renderScale);
         engine.system<DesktopKeys>();
         // The menus would have left the screen state set; without it every routed button is ignored.
         if (!options.scene.empty() && options.scene != "Splash")

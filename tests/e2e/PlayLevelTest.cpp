@@ -94,7 +94,15 @@ const DesktopRun kDesktopRuns[] = {
     {"EscapeAndTheGamepadsStartPauseAndResume", "level1_escape_pause_resume.txt", "18"},
     {"TheWindowLosingTheFocusPausesTheLevel", "level1_focus_loss_pauses.txt", "12"},
     {"TheKeyboardAloneReachesTheSettingsAndChangesOne", "level1_keyboard_settings.txt", "14"},
+    {"TheGamepadsRightTriggerDrivesTheCar", "level1_gamepad_triggers_drive.txt", "10"},
 };
 
 INSTANTIATE_TEST_SUITE_P(PlayLevelTest, DesktopKeysInPlay, ::testing::ValuesIn(kDesktopRuns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayLevelTest, TheFirstRunTutorialsOkIsPressedWithReturnAfterTheFirstKey) {
+    rw::test::TempDir dir;
+    GameRun run = runGame(dir.path(), "level1_tutorial_keyboard_ok.txt",
+                          {"--scene", "Game_Theme_1", "--level", "1", "--car", "1", "--seconds", "5"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}

@@ -3,7 +3,7 @@ car to car, the car page (arrows, performance bars, price, select / buy / watch-
 in the same scene, the level page (15 level buttons in 5 pages of 3, page arrows, the loading picture
 and the second theme's picker)."""
 
-from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, RED, WHITE, bind, button, canvas, coin_balance, fullscreen,
+from ui import (ACCENT, BACK_BUTTON, BLUE, DARK, GOLD, GREEN, RED, WHITE, bind, button, canvas, coin_balance, fullscreen,
                 image, node, route, sky_and_sun, sound_player, text, with_click_sound)
 
 C = "Canvas"
@@ -85,6 +85,7 @@ def car_page():
     hint = node("NotEnough", "bottom", (600, 60), (0, 225), [text("Not enough coins", 40, [1, 0.35, 0.3, 1])])
     back = button("Back", "topleft", (100, 100), (80, -70), [route("CarBack")], icon="Home", color=DARK,
                   sprite="Circle")
+    back["tag"] = BACK_BUTTON
     heading = node("Heading", "top", (600, 70), (0, -60), [text("CHOOSE YOUR CAR", 46, WHITE)])
     swipe = node("Swipe", "stretch", comps=[image([1, 1, 1, 0], "White", hit=True), {"type": "ShowroomSwipe"}])
     return node("CarPage", "stretch", children=[swipe, heading, back, coin_balance("Coins", "topright", (-150, -70)),
@@ -126,8 +127,8 @@ def level_page():
          "levels": [f"{m}/Levels/Level_{n}" for n in range(1, LEVELS + 1)], "loading": f"{m}/Loading"}],
         children=[fullscreen("Shade", [0.04, 0.06, 0.12, 0.9], hit=False),
                   node("Heading", "top", (600, 70), (0, -60), [text("SELECT LEVEL", 46, WHITE)]),
-                  button("Back", "topleft", (100, 100), (80, -70), [route("LevelBack")], icon="Home", color=DARK,
-                         sprite="Circle"),
+                  dict(button("Back", "topleft", (100, 100), (80, -70), [route("LevelBack")], icon="Home",
+                              color=DARK, sprite="Circle"), tag=BACK_BUTTON),
                   coin_balance("Coins", "topright", (-150, -70)), strip] + arrows + [theme2, loading],
         active=False)
     return page

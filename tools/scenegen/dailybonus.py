@@ -46,7 +46,9 @@ def bonus_panel():
                "_ClaimBonusTimer": f"{PANEL}/Panel/Message",
                "mg_claimButton": f"{PANEL}/Panel/Claim",
                "mg_claimedNote": f"{PANEL}/Panel/ClaimedNote"}
-    return fullscreen("DailyBonusPanel", [0, 0, 0, 0.62], comps=[handler], children=[panel], active=False)
+    # Escape backs out of the panel as its X does.
+    back = {"type": "OverlayPanel", "closeButton": f"{PANEL}/Panel/Close"}
+    return fullscreen("DailyBonusPanel", [0, 0, 0, 0.62], comps=[handler, back], children=[panel], active=False)
 
 
 def menu_buttons():
@@ -91,5 +93,7 @@ def rate_popup():
         *stars,
         node("Body", "center", (560, 60), (0, -50), [text("Tell us with a rating in the store!", 30, wrap=True)]),
         rate_btn, close])
-    return fullscreen("Ratepopup", [0, 0, 0, 0.6], comps=[{"type": "rate", "closebtn": f"{root}/Panel/Close"}],
+    # Escape backs out as the X does, once the X is there.
+    return fullscreen("Ratepopup", [0, 0, 0, 0.6], comps=[{"type": "rate", "closebtn": f"{root}/Panel/Close"},
+                                                           {"type": "OverlayPanel", "closeButton": f"{root}/Panel/Close"}],
                       children=[panel], active=False)

@@ -45,7 +45,9 @@ def popup(name, title, body, buttons, active=False):
         node("Title", "top", (580, 80), (0, -60), [text(title, 50, GOLD)]),
         node("Coin", "center", (110, 110), (0, 40), [image(WHITE, "Coin")]),
         node("Body", "center", (560, 60), (0, -50), [text(body, 30, wrap=True)])] + buttons)
-    return fullscreen(name, [0, 0, 0, 0.6], children=[panel], active=active)
+    # The launch gifts have no way out but their own buttons: Escape leaves them alone.
+    return fullscreen(name, [0, 0, 0, 0.6], comps=[{"type": "OverlayPanel", "waitsForAnswer": True}], children=[panel],
+                      active=active)
 
 
 def admanager_prefab():

@@ -11,6 +11,8 @@ SKIES = {"sunnySkyBox": "Sky_Sunny", "sunnySkyBox_2": "Sky_Sunny2", "rainySkyBox
          "nightSkyBox": "Sky_Night", "skybox_1": "Sky_Dusk", "skybox_2": "Sky_Dawn", "skybox_3": "Sky_Overcast",
          "skybox_4": "Sky_Desert"}
 
+# A win's title and tick with the colour-blind-safe colours on: much brighter than the failures' red.
+SAFE_WIN = [1.0, 0.95, 0.62, 1]
 C = "Canvas"
 VIDEO_COINS = 3500  # what a coins video on the win screen pays (the video 2500, the win screen 1000 more)
 
@@ -91,9 +93,24 @@ def value_row(name, label, pos, icon="Coin"):
         node("Value", "right", (160, 56), (-90, 0), [text("0", 32, GOLD, align="MiddleRight")])])
 
 
+def outcome_title(string, size, color, mark, safe_color=None):
+    """An outcome's title; with the colour-blind-safe colours on, a shape (a tick for a win, a cross
+    for a failure) stands left of it, and a win's title is brighter."""
+    look = {"type": "ColourBlindSafeLook", "safeMark": mark}
+    if safe_color:
+        look["safeColor"] = safe_color
+    return [text(string, size, color), look]
+
+
+def outcome_mark(sprite, color, x):
+    return node("SafeMark", "left", (58, 58), (x, 0), [image(color, sprite)], active=False)
+
+
 def level_complete():
     panel = node("Panel", "center", (640, 560), (0, 0), [image(DARK, "RoundedRect")], [
-        node("Title", "top", (600, 80), (0, -60), [text("LEVEL COMPLETE!", 52, GOLD)]),
+        node("Title", "top", (600, 80), (0, -60),
+             outcome_title("LEVEL COMPLETE!", 52, GOLD, f"{C}/LevelComplete/Panel/Title/SafeMark", SAFE_WIN),
+             [outcome_mark("Check", SAFE_WIN, 40)]),
         stars_row("Stars", (0, -160), f"{C}/LevelComplete/Panel/Stars"),
         value_row("Award", "Coins earned", (0, 20)),
         value_row("Balance", "Balance", (0, -50)),
@@ -114,7 +131,9 @@ def level_complete():
 
 def level_fail():
     panel = node("Panel", "center", (640, 520), (0, 0), [image(DARK, "RoundedRect")], [
-        node("Title", "top", (600, 80), (0, -60), [text("LEVEL FAILED", 52, RED)]),
+        node("Title", "top", (600, 80), (0, -60),
+             outcome_title("LEVEL FAILED", 52, RED, f"{C}/LevelFail/Panel/Title/SafeMark"),
+             [outcome_mark("Cross", RED, 80)]),
         node("Hint", "top", (560, 60), (0, -130), [text("Upgrade your car or skip the level", 26)]),
         value_row("Balance", "Balance", (0, 40)),
         button("Retry", "center", (250, 80), (-140, -70), [route("Restart")], "Retry", "Retry", GREEN),
@@ -127,7 +146,8 @@ def level_fail():
 def pre_fail():
     p = f"{C}/PreFail/Panel"
     panel = node("Panel", "center", (600, 520), (0, 0), [image(DARK, "RoundedRect")], [
-        node("Title", "top", (560, 80), (0, -56), [text("CRASHED!", 54, RED)]),
+        node("Title", "top", (560, 80), (0, -56),
+             outcome_title("CRASHED!", 54, RED, f"{C}/PreFail/Panel/Title/SafeMark"), [outcome_mark("Cross", RED, 105)]),
         node("Ring", "center", (170, 170), (0, 70), [image([1, 1, 1, 0.18], "Ring")]),
         node("Countdown", "center", (170, 170), (0, 70), [image(ACCENT, "Ring", imageType="Filled",
                                                                fillMethod="Radial360", fillAmount=1)]),

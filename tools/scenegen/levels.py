@@ -18,7 +18,7 @@ def marker_chain(track_points, parent_path):
             "components": [box_collider((12, 6.4, 2), trigger=True),
                            renderer({"generator": "box", "size": [10.5, 0.35, 0.35], "center": [0, 2.6, 0]}, ["Marker"],
                                     shadows=False),
-                           {"type": "PathIndicatorTrigger"}],
+                           {"type": "PathIndicatorTrigger", "routeArrow": f"{parent_path}/Route/{i + 1}/Arrow"}],
             "children": [{"name": "Arrow", "position": [0, -3.15, 0], "rotation": [0, 0, 0],
                           "components": [renderer({"generator": "plane", "size": [4, 5]}, ["Arrow"], shadows=False)]}] +
                         # slim posts carry the bar, so the marker reads as a gate over the road

@@ -2,7 +2,7 @@
 swiped through on the platform's carousel; each tile's number and lock float over it on the screen; the
 medal of the current level, the coin balance and the buttons that slide in."""
 
-from ui import (ACCENT, BLUE, DARK, GOLD, GREEN, WHITE, bind, button, canvas, coin_balance, fullscreen, image,
+from ui import (ACCENT, BACK_BUTTON, BLUE, DARK, GOLD, GREEN, WHITE, bind, button, canvas, coin_balance, fullscreen, image,
                 node, route, sky_and_sun, sound_player, text, with_click_sound)
 
 C = "Canvas"
@@ -65,6 +65,7 @@ def screen():
         node("Heading", "center", (660, 80), (0, 0), [text("CHOOSE THE NEXT LEVEL", 42, GOLD)])]))
     back = slider(button("Back", "topleft", (100, 100), (-OFF, -70), [route("Home")], icon="Home", color=DARK,
                          sprite="Circle"))
+    back["tag"] = BACK_BUTTON
     video = slider(button("WatchVideo", "bottomleft", (280, 96), (-OFF, 70), [route("Video200")], "+3500",
                           "Video", BLUE, label_size=36))
     more = slider(button("More", "bottomright", (110, 110), (OFF, 70), [route("MoreGames")], icon="Grid",

@@ -101,7 +101,9 @@ def settings_panel():
                color=BLUE, sprite="Circle"),
         button("Close", "bottom", (240, 84), (0, 60), [bind(M, "MenuManager_New", "SettingsOut")], "Close",
                "Home", GREEN),
-        settings_button(f"{C}/Settings", "bottomright", (-62, 60), (84, 84), name="MoreSettings"),
+        # The gear to every setting, named so that a new player knows what it opens.
+        settings_button(f"{C}/Settings", "bottomright", (-62, 78), (80, 80), name="MoreSettings"),
+        node("MoreLabel", "bottomright", (110, 30), (-62, 24), [text("More", 22)]),
     ])
     # The switch's picture is the button's own image.
     for ch in panel["children"]:

@@ -8,6 +8,9 @@ RED = [0.9, 0.22, 0.2, 1]
 BLUE = [0.2, 0.5, 0.95, 1]
 GOLD = [1.0, 0.82, 0.2, 1]
 
+# The tag of a screen's back button: Escape (or the gamepad's B) presses the one shown.
+BACK_BUTTON = "BackButton"
+
 ANCHORS = {
     "center": ([0.5, 0.5], [0.5, 0.5]), "top": ([0.5, 1], [0.5, 1]), "bottom": ([0.5, 0], [0.5, 0]),
     "left": ([0, 0.5], [0, 0.5]), "right": ([1, 0.5], [1, 0.5]),

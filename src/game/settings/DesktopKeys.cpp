@@ -3,6 +3,7 @@
 #include "game/frontend/MenuManager_New.h"
 #include "game/hud/UIHandler.h"
 #include "game/hud/UIInputHandler.h"
+#include "game/levelplay/TutorialHandler.h"
 #include "game/settings/OverlayPanel.h"
 #include "game/settings/PlayerSettings.h"
 #include "game/state/StaticVariables.h"
@@ -13,6 +14,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/services/AdService.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiNavigator.h"
 
 bool DesktopKeys::pauseShown() {
@@ -35,6 +37,13 @@ void DesktopKeys::onInputPhase() {
     }
     const bool inPlay = levelInPlay();
     rw::UiNavigator::of(engine()).setEnabled(!inPlay);
+    if (m_tutorial && !inPlay) {
+        bool key = false;
+        for (const char* k : {"Up", "Down", "Left", "Right", "W", "A", "S", "D", "Return", "GamepadA",
+                              "GamepadDpadUp", "GamepadDpadDown", "GamepadDpadLeft", "GamepadDpadRight"})
+            key = key || input.getKeyDown(k);
+        focusTutorialOk(key);
+    }
 
     UIInputHandler* router = UIInputHandler::mee;
     if (input.focusLostThisFrame() && inPlay && router) {
@@ -50,8 +59,9 @@ void DesktopKeys::onInputPhase() {
         if (ads->canClose()) ads->closeShowing();
         return;
     }
-    if (OverlayPanel* panel = OverlayPanel::shown()) {  // the settings, the quit question
-        panel->Close();
+    // A panel or pop-up (the settings, the quit question, the daily bonus …) backs out first.
+    if (OverlayPanel* panel = OverlayPanel::shown()) {
+        panel->Back();
         return;
     }
     if (UIHandler::staticscript) {  // a gameplay scene
@@ -62,11 +72,30 @@ void DesktopKeys::onInputPhase() {
             router->InputRecieved("Pause");
         return;
     }
-    backInMenus(router);
+    backInMenus();
 }
 
-void DesktopKeys::backInMenus(UIInputHandler* router) {
-    const std::string& scene = engine().scenes().activeSceneName();
+void DesktopKeys::onSceneLoaded() {
+    m_tutorial = engine().findObjectOfType<TutorialHandler>(true);
+    m_keyboardPlayer = false;
+}
+
+void DesktopKeys::onSceneUnloaded() {
+    m_tutorial = nullptr;
+}
+
+void DesktopKeys::focusTutorialOk(bool keyboardUsed) {
+    rw::GameObject* page = m_tutorial->mg_tutorialPage;
+    rw::GameObject* ok = m_tutorial->mg_btnOk;
+    if (!page || !ok || !page->activeInHierarchy() || !ok->activeInHierarchy() || pauseShown()) return;
+    m_keyboardPlayer = m_keyboardPlayer || keyboardUsed;
+    if (!m_keyboardPlayer) return;  // a touch player sees no ring
+    rw::UiNavigator& navigator = rw::UiNavigator::of(engine());
+    if (auto* button = ok->getComponent<rw::Button>(); button && navigator.focused() != button)
+        navigator.focus(button);
+}
+
+void DesktopKeys::backInMenus() {
     if (MenuManager_New* menu = MenuManager_New::staticscript) {
         // The menu's own settings page slides in to y = 0 and away to y = 1000.
         if (menu->settingsPage && menu->settingsPage->transform().localPosition().y < 500) {
@@ -77,10 +106,14 @@ void DesktopKeys::backInMenus(UIInputHandler* router) {
         }
         return;
     }
-    // The car and level pages go back the way their own back buttons do.
-    if (!router) return;
-    if (scene == "CarSelection")
-        router->InputRecieved("CarBack");
-    else if (scene == "LevelSelection")
-        router->InputRecieved("LevelBack");
+    // Any other screen goes back as its own back button does: the one shown (the car page's, or the
+    // level page's once it has replaced the car page).
+    m_backButtons.clear();
+    engine().findAllWithTag(kBackButtonTag, m_backButtons);
+    for (rw::GameObject* o : m_backButtons)
+        if (auto* button = o->getComponent<rw::Button>();
+            button && o->activeInHierarchy() && button->enabled() && button->interactable) {
+            button->Click();
+            return;
+        }
 }

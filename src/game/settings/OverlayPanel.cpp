@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -23,6 +24,16 @@ void OverlayPanel::Open() {
 
 void OverlayPanel::Close() {
     gameObject().setActive(false);
+}
+
+void OverlayPanel::Back() {
+    if (closeButton) {
+        if (closeButton->gameObject().activeInHierarchy() && closeButton->enabled() &&
+            closeButton->interactable)
+            closeButton->Click();
+        return;
+    }
+    if (!waitsForAnswer) Close();
 }
 
 void OverlayPanel::onEnable() {
@@ -51,5 +62,9 @@ void OverlayPanel::onDestroy() {
 }
 
 RW_COMPONENT(OverlayPanel) {
-    r.op("Open", &OverlayPanel::Open).op("Close", &OverlayPanel::Close);
+    r.field("closeButton", &OverlayPanel::closeButton)
+        .field("waitsForAnswer", &OverlayPanel::waitsForAnswer)
+        .op("Open", &OverlayPanel::Open)
+        .op("Close", &OverlayPanel::Close)
+        .op("Back", &OverlayPanel::Back);
 }

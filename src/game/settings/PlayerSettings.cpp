@@ -1,6 +1,8 @@
 #include "game/settings/PlayerSettings.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -130,6 +132,49 @@ rw::RenderQuality PlayerSettings::renderQuality(GraphicsQuality quality) {
     return q;
 }
 
+float PlayerSettings::renderScale(GraphicsQuality quality, float automaticScale) {
+    float share = 1;
+    switch (quality) {
+        case GraphicsQuality::Low:
+            share = 0.7f;
+            break;
+        case GraphicsQuality::Medium:
+            share = 0.85f;
+            break;
+        case GraphicsQuality::High:
+            return 0;  // the renderer's own choice
+    }
+    // In steps of 1/20, as the automatic choice, so a resized window keeps its view buffer longer.
+    float scale = std::floor(automaticScale * share * 20.0f + 1e-3f) / 20.0f;
+    return std::clamp(scale, rw::RenderSystem::kMinRenderScale, 1.0f);
+}
+
+void PlayerSettings::keepRenderScale(float scale) {
+    m_keptRenderScale = std::isfinite(scale) && scale > 0 ? scale : 0;
+    applyRenderScale();
+}
+
+void PlayerSettings::applyRenderScale() {
+    rw::RenderSystem& render = engine().system<rw::RenderSystem>();
+    rw::Window* window = render.window();
+    m_scaledWidth = window ? window->drawableWidth() : 0;
+    m_scaledHeight = window ? window->drawableHeight() : 0;
+    if (m_keptRenderScale > 0) {
+        render.setRenderScale(m_keptRenderScale);
+        return;
+    }
+    // The automatic choice for this window is what the renderer picks with no scale set.
+    render.setRenderScale(0);
+    const float automatic = render.effectiveRenderScale(m_scaledWidth, m_scaledHeight);
+    render.setRenderScale(renderScale(graphicsQuality(), automatic));
+}
+
+void PlayerSettings::onRenderPhase() {
+    rw::Window* window = engine().system<rw::RenderSystem>().window();
+    if (window && (window->drawableWidth() != m_scaledWidth || window->drawableHeight() != m_scaledHeight))
+        applyRenderScale();
+}
+
 void PlayerSettings::apply(Setting setting) {
     rw::Engine& e = engine();
     int value = get(setting);
@@ -153,6 +198,7 @@ void PlayerSettings::apply(Setting setting) {
             break;
         case Setting::GraphicsQuality:
             e.system<rw::RenderSystem>().setQuality(renderQuality(static_cast<GraphicsQuality>(value)));
+            applyRenderScale();
             break;
         case Setting::FrameRateCap:
             if (rw::Window* w = e.system<rw::RenderSystem>().window()) w->setFrameRateCap(value);

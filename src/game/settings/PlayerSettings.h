@@ -5,7 +5,9 @@
 // the progress. They are read once, when the engine first asks for them (at start-up), and a stored
 // value out of range or of another type gives the default with one log line (the stored value is
 // left alone). A change is stored and applied at once: the volumes reach the audio system's groups,
-// the controls the vehicle settings, the quality the renderer, the display options the window.
+// the controls the vehicle settings, the quality the renderer (with the 3D view's render scale,
+// chosen again whenever the window's size changes), the display options the window. A render scale
+// given on the command line (--render-scale, for measurements) is kept whatever the quality.
 //
 //   PlayerSettings& settings = PlayerSettings::of(engine());
 //   settings.set(Setting::MusicVolume, 40);
@@ -122,10 +124,25 @@ public:
 
     /// What the renderer draws at each quality.
     static rw::RenderQuality renderQuality(GraphicsQuality quality);
+    /// The 3D view's render scale at a quality, given the renderer's automatic choice for the
+    /// window (1 on a graphics card, less on a software rasterizer): high keeps the automatic
+    /// choice (0), medium and low draw 0.85 and 0.7 of its width and height, in steps of 0.05
+    /// and never below the renderer's smallest scale.
+    static float renderScale(GraphicsQuality quality, float automaticScale);
+
+    /// Keeps the 3D view's render scale at `scale` whatever the quality (the command line's
+    /// --render-scale); 0 gives the choice back to the quality.
+    void keepRenderScale(float scale);
+
+    /// Chooses the render scale again when the window's size has changed since the last choice.
+    void onRenderPhase() override;
 
 private:
     void apply(Setting setting);
+    void applyRenderScale();
     int readStored(const SettingInfo& info) const;
 
     std::array<int, static_cast<size_t>(Setting::Count)> m_values{};
+    float m_keptRenderScale = 0;
+    int m_scaledWidth = -1, m_scaledHeight = -1;  // the drawable the render scale was chosen for
 };

@@ -40,7 +40,12 @@ constexpr const char* kGamepadKeys[] = {
     "GamepadDpadDown",
     "GamepadDpadLeft",
     "GamepadDpadRight",
+    // Held while a pad's trigger is pressed past kTriggerPressed (a script presses them fully).
+    "GamepadLeftTrigger",
+    "GamepadRightTrigger",
 };
+constexpr int kLeftTriggerBit = 12;
+constexpr int kRightTriggerBit = 13;
 constexpr int kGamepadKeyCount = static_cast<int>(sizeof(kGamepadKeys) / sizeof(kGamepadKeys[0]));
 
 std::vector<std::string> buildKeyNames() {
@@ -340,6 +345,18 @@ float InputSystem::stickValue(GamepadAxis axis) const {
     return best;
 }
 
+float InputSystem::triggerValue(GamepadAxis axis, std::string_view key) const {
+    float best = 0;
+    for (const Gamepad& g : m_gamepads) {
+        float v = g.axes[static_cast<size_t>(axis)];
+        if (v <= triggerDeadZone) continue;
+        best = std::max(best, std::min(1.0f, (v - triggerDeadZone) / (1.0f - triggerDeadZone)));
+    }
+    // A trigger key held with no pad's trigger pressed is a full press (an input script's).
+    if (best == 0 && getKey(key)) return 1;
+    return best;
+}
+
 void InputSystem::updateAxes() {
     auto held = [&](const char* a, const char* b) { return getKey(a) || getKey(b); };
     float dt = engine().time().unscaledDeltaTime();
@@ -358,6 +375,8 @@ void InputSystem::updateAxes() {
 }
 
 float InputSystem::getAxis(std::string_view name) const {
+    if (equalsNoCase(name, "Gas")) return triggerValue(GamepadAxis::TriggerRight, "GamepadRightTrigger");
+    if (equalsNoCase(name, "Brake")) return triggerValue(GamepadAxis::TriggerLeft, "GamepadLeftTrigger");
     const AxisState* s = equalsNoCase(name, "Horizontal") ? &m_horizontal
                          : equalsNoCase(name, "Vertical") ? &m_vertical
                                                           : nullptr;
@@ -367,6 +386,7 @@ float InputSystem::getAxis(std::string_view name) const {
 }
 
 float InputSystem::getAxisRaw(std::string_view name) const {
+    if (equalsNoCase(name, "Gas") || equalsNoCase(name, "Brake")) return getAxis(name);
     if (equalsNoCase(name, "Horizontal")) return m_horizontal.raw;
     if (equalsNoCase(name, "Vertical")) return m_vertical.raw;
     return 0;
@@ -426,7 +446,13 @@ bool InputSystem::injectGamepadButton(int gamepadId, std::string_view button, bo
 void InputSystem::updateGamepadKeys() {
     // The gamepad keys are held while any pad holds them; changes go through the key queue.
     uint32_t now = 0;
-    for (const Gamepad& g : m_gamepads) now |= g.buttons;
+    for (const Gamepad& g : m_gamepads) {
+        now |= g.buttons;
+        if (g.axes[static_cast<size_t>(GamepadAxis::TriggerLeft)] >= kTriggerPressed)
+            now |= 1u << kLeftTriggerBit;
+        if (g.axes[static_cast<size_t>(GamepadAxis::TriggerRight)] >= kTriggerPressed)
+            now |= 1u << kRightTriggerBit;
+    }
     uint32_t changed = now ^ m_gamepadKeysHeld;
     for (int b = 0; b < kGamepadKeyCount; ++b)
         if (changed & (1u << b)) injectKey(kGamepadKeys[b], (now & (1u << b)) != 0);

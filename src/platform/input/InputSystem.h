@@ -59,7 +59,8 @@ public:
     /// "Back"), "DeviceBack" (a phone's back key, apart from Escape), "Return" (also "Enter"), "Backspace",
     /// "Tab", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt", "F1" … "F12",
     /// and the gamepad buttons "GamepadA", "GamepadB", "GamepadX", "GamepadY", "GamepadStart", "GamepadBack",
-    /// "GamepadLeftShoulder", "GamepadRightShoulder", "GamepadDpadUp/Down/Left/Right".
+    /// "GamepadLeftShoulder", "GamepadRightShoulder", "GamepadDpadUp/Down/Left/Right",
+    /// "GamepadLeftTrigger", "GamepadRightTrigger" (held while a trigger is pressed past kTriggerPressed).
     /// Names are matched without regard to case.
     static bool isKeyName(std::string_view name);
     /// Every key name, in canonical spelling.
@@ -88,7 +89,10 @@ public:
     /// "Horizontal" (Left/A −, Right/D +, gamepad left stick x) and "Vertical" (Down/S −, Up/W +,
     /// left stick y, up positive), −1 … 1. Keys move the value towards its target at 3 per second
     /// (back to 0 at 3 per second, jumping to 0 first when the direction reverses); a stick outside
-    /// its dead zone wins when it is pushed further than the keys. Unknown names give 0.
+    /// its dead zone wins when it is pushed further than the keys. "Gas" (the right trigger) and
+    /// "Brake" (the left trigger), 0 … 1, are the trigger pressed furthest on any pad, past
+    /// triggerDeadZone and rescaled, never smoothed; a trigger key held with no pad's trigger pressed
+    /// (an input script's "key down GamepadRightTrigger") gives 1. Unknown names give 0.
     float getAxis(std::string_view name) const;
     /// As getAxis without smoothing (keys give −1, 0 or 1).
     float getAxisRaw(std::string_view name) const;
@@ -116,6 +120,10 @@ public:
 
     /// Dead zone of the gamepad sticks (values inside it read 0; the rest is rescaled to 0 … 1).
     float stickDeadZone = 0.19f;
+    /// Dead zone of the gamepad triggers ("Gas", "Brake"), as the sticks'.
+    float triggerDeadZone = 0.05f;
+    /// How far a trigger is pressed for its key ("GamepadRightTrigger") to be held.
+    static constexpr float kTriggerPressed = 0.5f;
     /// Keyboard axis smoothing, units per second.
     float axisSensitivity = 3.0f;
     float axisGravity = 3.0f;
@@ -156,6 +164,7 @@ private:
     void updateGamepadKeys();
     int freeFingerId() const;
     float stickValue(GamepadAxis axis) const;
+    float triggerValue(GamepadAxis axis, std::string_view key) const;
     bool jumpHeld() const;
 
     std::vector<Touch> m_touches;

@@ -160,6 +160,19 @@ const std::map<std::string, ShadeFn, std::less<>>& icons() {
             return Shade{true, gold};
         };
         t["Star"] = mono([](P p) { return star(P{p.x, p.y + 0.05f}, 0.95f, 0.4f); });
+        // A star's outline only: an unearned star told from an earned one by its shape.
+        t["StarOutline"] = mono([](P p) {
+            P q{p.x, p.y + 0.05f};
+            return star(q, 0.95f, 0.4f) && !star(P{q.x * 1.6f, q.y * 1.6f}, 0.95f, 0.4f);
+        });
+        t["Check"] = mono([](P p) {
+            return inSegment(p, {-0.62f, 0.02f}, {-0.2f, -0.45f}, 0.14f) ||
+                   inSegment(p, {-0.2f, -0.45f}, {0.65f, 0.55f}, 0.14f);
+        });
+        t["Cross"] = mono([](P p) {
+            return inSegment(p, {-0.55f, -0.55f}, {0.55f, 0.55f}, 0.14f) ||
+                   inSegment(p, {-0.55f, 0.55f}, {0.55f, -0.55f}, 0.14f);
+        });
         t["Lock"] = mono([](P p) {
             bool shackle = (p.y >= 0.05f && inRing(p, {0, 0.05f}, 0.28f, 0.44f)) ||
                            inBox(p, -0.44f, -0.1f, -0.28f, 0.05f) || inBox(p, 0.28f, -0.1f, 0.44f, 0.05f);

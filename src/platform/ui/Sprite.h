@@ -4,10 +4,11 @@
 //
 // Names: the shapes "White", "RoundedRect", "Circle", "Ring", "GradientHorizontal",
 // "GradientVertical"; the icons "Play", "Pause", "Home", "Retry", "Next", "Settings", "SoundOn",
-// "SoundOff", "Coin", "Star", "Lock", "Video", "Cart", "Grid" (more games), "ArrowLeft", "ArrowRight",
-// "ArrowUp", "ArrowDown", "Medal", and the coloured medals "MedalGold", "MedalSilver", "MedalBronze"; any
-// name ending in ".png" is a file relative to the assets folder ("ui/logo.png"). Shapes and icons are white
-// (tinted by the image's colour) except the coloured medals and the coin.
+// "SoundOff", "Coin", "Star", "StarOutline", "Check", "Cross", "Lock", "Video", "Cart", "Grid" (more
+// games), "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Medal", and the coloured medals
+// "MedalGold", "MedalSilver", "MedalBronze"; any name ending in ".png" is a file relative to the
+// assets folder ("ui/logo.png"). Shapes and icons are white (tinted by the image's colour) except the
+// coloured medals and the coin.
 
 #include <cstdint>
 #include <map>

@@ -242,8 +242,9 @@ DriverInput VehicleController::gatherInput() {
     InputSystem& input = InputSystem::of(engine());
     float v = std::clamp(input.getAxisRaw("Vertical"), -1.0f, 1.0f);
     float h = std::clamp(input.getAxisRaw("Horizontal"), -1.0f, 1.0f);
-    in.throttle = std::max(v, 0.0f);
-    in.brake = std::max(-v, 0.0f);
+    // The gamepad's triggers are analog pedals beside the keys and the stick.
+    in.throttle = std::max(std::max(v, 0.0f), input.getAxisRaw("Gas"));
+    in.brake = std::max(std::max(-v, 0.0f), input.getAxisRaw("Brake"));
     in.steer = h;
     in.steerIsAnalog = std::fabs(h) > 0.001f && std::fabs(h) < 0.999f;  // a stick part-way over
     in.handbrake = input.getButton("Jump") ? 1.0f : 0.0f;

@@ -7,9 +7,9 @@
 // after it has rolled over and come to rest.
 //
 // Each physics step it reads the driver's inputs — the keyboard and gamepad (axes "Vertical" and
-// "Horizontal", the "Jump" button for the handbrake) and the on-screen controls that feed it
-// through setTouchInput — merges them, smooths them (the same way whatever their source), and
-// sets the wheels' motor and brake torques and steer angles.
+// "Horizontal", the triggers' "Gas" and "Brake", the "Jump" button for the handbrake) and the
+// on-screen controls that feed it through setTouchInput — merges them, smooths them (the same way
+// whatever their source), and sets the wheels' motor and brake torques and steer angles.
 //
 // What the game uses: `canControl` (false: the car coasts, no input reaches it), `repairNow`
 // (while set, the damage is repaired) and `handbrakeInput` (0–1 is the handbrake; any value far

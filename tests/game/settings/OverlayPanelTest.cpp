@@ -5,6 +5,7 @@
 
 #include "game/screens/UiFixture.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Button.h"
 
 namespace {
 
@@ -46,5 +47,56 @@ TEST(OverlayPanel, ABoxWiderThanTheWindowIsShrunkToFitAndNeverGrown) {
     EXPECT_FLOAT_EQ(s.obj("Canvas/Settings/Panel")->transform().localScale().x, 1.0f)
         << "wide again: full size";
 }
+
+// A pop-up with an X, one that waits for an answer, and a plain panel.
+const char* kPopups = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": 1}], "children": [
+    {"name": "Bonus", "active": false, "components": [{"type": "RectTransform"},
+       {"type": "OverlayPanel", "closeButton": "Canvas/Bonus/Close"}],
+     "children": [{"name": "Close", "components": [{"type": "RectTransform"}, {"type": "Image", "hitTestable": true},
+                                                  {"type": "Button"}]}]},
+    {"name": "Gift", "active": false, "components": [{"type": "RectTransform"},
+       {"type": "OverlayPanel", "waitsForAnswer": true}]},
+    {"name": "Plain", "active": false, "components": [{"type": "RectTransform"}, {"type": "OverlayPanel"}]}
+  ]}]})";
+
+struct BackCase {
+    const char* name;
+    const char* panel;
+    bool closeButtonShown;
+    int clicks;       // presses of the close button
+    bool stillShown;  // the panel after Back
+};
+
+void PrintTo(const BackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BackCase kBackCases[] = {
+    {"PressesTheCloseButtonAsAClickWould", "Canvas/Bonus", true, 1, true},
+    {"DoesNothingWhileTheCloseButtonIsHidden", "Canvas/Bonus", false, 0, true},
+    {"LeavesAPopUpThatWaitsForAnAnswer", "Canvas/Gift", true, 0, true},
+    {"HidesAPanelWithoutACloseButton", "Canvas/Plain", true, 0, false},
+};
+
+class OverlayPanelBack : public ::testing::TestWithParam<BackCase> {};
+
+TEST_P(OverlayPanelBack, BacksOutAsThePanelAllows) {
+    const BackCase& c = GetParam();
+    uitest::UiScene s;
+    s.load(kPopups);
+    int clicks = 0;
+    s.comp<rw::Button>("Canvas/Bonus/Close")->addListener([&] { ++clicks; });
+    s.obj("Canvas/Bonus/Close")->setActive(c.closeButtonShown);
+    auto* panel = s.comp<OverlayPanel>(c.panel);
+    panel->Open();
+    ASSERT_EQ(OverlayPanel::shown(), panel);
+    panel->Back();
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(panel->gameObject().activeSelf(), c.stillShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(OverlayPanel, OverlayPanelBack, ::testing::ValuesIn(kBackCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "game/GameStartup.h"
+#include "platform/app/AppOptions.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -213,6 +215,92 @@ TEST(PlayerSettings, QualityLevelsDrawLessFromHighToLow) {
     EXPECT_LT(medium.drawDistanceShare, high.drawDistanceShare);
     EXPECT_TRUE(high.antialiasing);
     EXPECT_FALSE(low.antialiasing);
+}
+
+}  // namespace
+
+namespace {
+
+struct ScaleCase {
+    const char* name;
+    GraphicsQuality quality;
+    float automatic;
+    float expected;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ScaleCase kScaleCases[] = {
+    // High leaves the choice to the renderer (0): full size on a graphics card, at most 960 × 540
+    // on a software rasterizer.
+    {"HighOnAGraphicsCard", GraphicsQuality::High, 1.0f, 0.0f},
+    {"HighOnSoftware", GraphicsQuality::High, 0.75f, 0.0f},
+    {"MediumOnAGraphicsCard", GraphicsQuality::Medium, 1.0f, 0.85f},
+    {"LowOnAGraphicsCard", GraphicsQuality::Low, 1.0f, 0.7f},
+    // llvmpipe at 1280 × 720 picks 0.75; a big window on llvmpipe picks 0.5.
+    {"MediumOnSoftware720p", GraphicsQuality::Medium, 0.75f, 0.6f},
+    {"LowOnSoftware720p", GraphicsQuality::Low, 0.75f, 0.5f},
+    {"MediumOnSoftware1080p", GraphicsQuality::Medium, 0.5f, 0.4f},
+    {"LowOnSoftware1080pStopsAtTheSmallestScale", GraphicsQuality::Low, 0.3f, 0.25f},
+};
+
+class RenderScaleOfQuality : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(RenderScaleOfQuality, IsAShareOfTheAutomaticChoiceInSteps) {
+    const ScaleCase& c = GetParam();
+    EXPECT_FLOAT_EQ(PlayerSettings::renderScale(c.quality, c.automatic), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RenderScaleOfQuality, ::testing::ValuesIn(kScaleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayerSettings, TheQualityPicksTheRenderersRenderScaleAtOnce) {
+    rw::Engine engine;
+    PlayerSettings& s = PlayerSettings::of(engine);
+    rw::RenderSystem& render = engine.system<rw::RenderSystem>();
+    EXPECT_EQ(render.renderScale(), 0.0f) << "high keeps the automatic choice";
+    s.set(Setting::GraphicsQuality, static_cast<int>(GraphicsQuality::Low));
+    EXPECT_FLOAT_EQ(render.renderScale(), 0.7f);  // no window: the automatic choice is full size
+    s.set(Setting::GraphicsQuality, static_cast<int>(GraphicsQuality::Medium));
+    EXPECT_FLOAT_EQ(render.renderScale(), 0.85f);
+    s.set(Setting::GraphicsQuality, static_cast<int>(GraphicsQuality::High));
+    EXPECT_EQ(render.renderScale(), 0.0f);
+}
+
+TEST(PlayerSettings, TheCommandLinesRenderScaleWinsOverTheStoredQuality) {
+    rw::test::TempDir dir;
+    {
+        auto engine = startGame(dir);
+        PlayerSettings::of(*engine).set(Setting::GraphicsQuality, static_cast<int>(GraphicsQuality::Low));
+    }
+    auto engine = startGame(dir);
+    rw::AppOptions options;
+    options.renderScale = 1.0f;
+    std::string error;
+    ASSERT_TRUE(game::startupHooks().beforeFirstScene(*engine, options, error)) << error;
+    PlayerSettings& s = PlayerSettings::of(*engine);
+    ASSERT_EQ(s.graphicsQuality(), GraphicsQuality::Low) << "the stored quality is read";
+    rw::RenderSystem& render = engine->system<rw::RenderSystem>();
+    EXPECT_FLOAT_EQ(render.renderScale(), 1.0f);
+    EXPECT_EQ(render.quality(), PlayerSettings::renderQuality(GraphicsQuality::Low))
+        << "the rest of the quality still applies";
+    s.set(Setting::GraphicsQuality, static_cast<int>(GraphicsQuality::Medium));
+    EXPECT_FLOAT_EQ(render.renderScale(), 1.0f) << "a change of quality in play keeps it too";
+}
+
+TEST(PlayerSettings, WithoutTheFlagTheStoredQualityPicksTheRenderScale) {
+    rw::test::TempDir dir;
+    {
+        auto engine = startGame(dir);
+        PlayerSettings::of(*engine).set(Setting::GraphicsQuality, static_cast<int>(GraphicsQuality::Low));
+    }
+    auto engine = startGame(dir);
+    rw::AppOptions options;  // no --render-scale
+    std::string error;
+    ASSERT_TRUE(game::startupHooks().beforeFirstScene(*engine, options, error)) << error;
+    EXPECT_FLOAT_EQ(engine->system<rw::RenderSystem>().renderScale(), 0.7f);
 }
 
 }  // namespace

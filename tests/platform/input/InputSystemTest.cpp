@@ -234,6 +234,67 @@ TEST_F(InputTest, GamepadStickAndButtonFeedTheAxesAndJump) {
     EXPECT_EQ(input.connectedGamepadCount(), 0);
 }
 
+struct TriggerCase {
+    const char* name;
+    float rightTrigger, leftTrigger;  // on the pad (0 … 1)
+    const char* keyHeld;              // a trigger key pressed by a script, or nullptr
+    float gas, brake;
+    bool rightKey, leftKey;  // the trigger keys held
+};
+
+void PrintTo(const TriggerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const TriggerCase kTriggerCases[] = {
+    {"AtRest", 0, 0, nullptr, 0, 0, false, false},
+    {"InsideTheDeadZone", 0.04f, 0.04f, nullptr, 0, 0, false, false},
+    {"HalfTheRightTrigger", 0.525f, 0, nullptr, 0.5f, 0, true, false},
+    {"ALightTouchOfTheLeft", 0, 0.24f, nullptr, 0, 0.2f, false, false},
+    {"BothFully", 1, 1, nullptr, 1, 1, true, true},
+    {"AScriptsRightTriggerKeyIsAFullPress", 0, 0, "GamepadRightTrigger", 1, 0, true, false},
+    {"AScriptsLeftTriggerKeyIsAFullPress", 0, 0, "GamepadLeftTrigger", 0, 1, false, true},
+};
+
+class GamepadTriggers : public InputTest, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(GamepadTriggers, AreTheGasAndBrakeAxesAndTheirKeys) {
+    const TriggerCase& c = GetParam();
+    input.injectGamepadConnected(3, true);
+    input.injectGamepadAxis(3, GamepadAxis::TriggerRight, c.rightTrigger);
+    input.injectGamepadAxis(3, GamepadAxis::TriggerLeft, c.leftTrigger);
+    if (c.keyHeld) {
+        ASSERT_TRUE(input.injectKey(c.keyHeld, true));
+    }
+    frame();
+    EXPECT_NEAR(input.getAxis("Gas"), c.gas, 1e-4f);
+    EXPECT_NEAR(input.getAxis("Brake"), c.brake, 1e-4f);
+    EXPECT_NEAR(input.getAxisRaw("Gas"), c.gas, 1e-4f);
+    EXPECT_EQ(input.getKey("GamepadRightTrigger"), c.rightKey);
+    EXPECT_EQ(input.getKey("GamepadLeftTrigger"), c.leftKey);
+    EXPECT_EQ(input.getAxis("Vertical"), 0.0f) << "the triggers leave the stick's axis alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(InputTest, GamepadTriggers, ::testing::ValuesIn(kTriggerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputTest, TheFurthestPressedTriggerOfAnyPadCountsAndReleasingItLetsGo) {
+    input.injectGamepadConnected(1, true);
+    input.injectGamepadConnected(2, true);
+    input.injectGamepadAxis(1, GamepadAxis::TriggerRight, 0.3f);
+    input.injectGamepadAxis(2, GamepadAxis::TriggerRight, 0.81f);
+    frame();
+    EXPECT_NEAR(input.getAxis("Gas"), 0.8f, 1e-4f);
+    EXPECT_TRUE(input.getKeyDown("GamepadRightTrigger"));
+    input.injectGamepadAxis(2, GamepadAxis::TriggerRight, 0.0f);
+    frame();
+    EXPECT_NEAR(input.getAxis("Gas"), 0.25f / 0.95f, 1e-4f) << "the analog value stays analog";
+    EXPECT_TRUE(input.getKeyUp("GamepadRightTrigger"));
+    input.injectGamepadConnected(1, false);
+    frame();
+    EXPECT_EQ(input.getAxis("Gas"), 0.0f);
+}
+
 TEST_F(InputTest, SdlEventsBecomeTouchesAndKeys) {
     engine.screen() = Screen{800, 600, 1.0f};
     SDL_Event e{};

@@ -103,6 +103,32 @@ TEST(VehicleControllerTest, AGamepadDrivesItWithHalfLockOnAHalfPushedStick) {
     EXPECT_EQ(c.handbrakeAmount(), 1.0f) << "A is the handbrake";
 }
 
+TEST(VehicleControllerTest, TheGamepadsTriggersAreAnalogGasAndBrakePedals) {
+    VehicleWorld w;
+    w.addGround();
+    GameObject* car = w.spawnCar(3);
+    auto& c = VehicleWorld::controllerOf(car);
+    w.settle();
+    w.input().injectGamepadConnected(0, true);
+    w.input().injectGamepadAxis(0, GamepadAxis::TriggerRight, 0.5f);
+    w.seconds(1);
+    EXPECT_NEAR(c.rawInput().throttle, (0.5f - 0.05f) / 0.95f, 1e-4f)
+        << "half the right trigger, half the gas";
+    EXPECT_GT(c.speedKmh(), 2.0f);
+    w.input().injectGamepadAxis(0, GamepadAxis::TriggerRight, 1.0f);
+    w.seconds(2);
+    EXPECT_EQ(c.rawInput().throttle, 1.0f);
+    const float fast = c.speedKmh();
+    EXPECT_GT(fast, 20.0f);
+
+    w.input().injectGamepadAxis(0, GamepadAxis::TriggerRight, 0.0f);
+    w.input().injectGamepadAxis(0, GamepadAxis::TriggerLeft, 1.0f);
+    w.seconds(1);
+    EXPECT_EQ(c.rawInput().throttle, 0.0f) << "the released trigger gives the gas back";
+    EXPECT_EQ(c.rawInput().brake, 1.0f);
+    EXPECT_LT(c.speedKmh(), fast - 10.0f) << "the left trigger brakes";
+}
+
 // ---- the holding handbrake -------------------------------------------------------------------
 
 struct HoldCase {
