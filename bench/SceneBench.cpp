@@ -4,6 +4,7 @@
 // whose lines are all still to come.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -20,8 +21,8 @@ namespace {
 
 // An engine ready to load the gameplay scene of `level` (tutorial done, car 1, the advert
 // manager that the splash would have made).
-std::unique_ptr<Engine> gameplayEngine(int level, std::string& error) {
-    auto e = std::make_unique<Engine>();
+std::unique_ptr<Engine> gameplayEngine(int level, std::string& error, EngineConfig config = {}) {
+    auto e = std::make_unique<Engine>(config);
     e->system<SettingsStore>().SetInt(StaticVariables::sv_ipreftutorial, 1);
     StaticVariables::sv_ilevelSelected = level;
     StaticVariables::sv_iselectedCar = 1;
@@ -51,6 +52,44 @@ void BM_BuildGameTheme1(benchmark::State& state) {
     Log::setLevel(LogLevel::Info);
 }
 BENCHMARK(BM_BuildGameTheme1)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Building "Game_Theme_1" for level 1 across frames, one step a frame (the smallest budget), from
+// the loading scene's side: the longest frame's load phase is the largest piece of building that
+// cannot be split (a prefab instance or included content), which a per-frame budget cannot go
+// below; the counters say how many frames the load took and that longest step.
+void BM_BuildGameTheme1InSteps(benchmark::State& state) {
+    Log::setLevel(LogLevel::Off);
+    double longestMs = 0, frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string error;
+        EngineConfig config;
+        config.sceneBuildBudgetMs = 1e-9;
+        auto e = gameplayEngine(1, error, config);
+        if (!e) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.ResumeTiming();
+        auto op = e->scenes().loadSceneAsync("Game_Theme_1");
+        op->allowSceneActivation = false;  // the building alone
+        int n = 0;
+        while (op->progress() < 0.9f && !op->isDone() && n < 100000) {
+            e->frame(1.0 / 60);
+            longestMs = std::max(longestMs, e->lastFramePhases().load);
+            ++n;
+        }
+        frames = n;
+        state.PauseTiming();
+        if (op->isDone()) state.SkipWithError(e->scenes().lastError().c_str());
+        e.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+    state.counters["longestStepMs"] = longestMs;
+    Log::setLevel(LogLevel::Info);
+}
+BENCHMARK(BM_BuildGameTheme1InSteps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The first frame after "Game_Theme_1" is built (every component's start), headless.
 void BM_FirstFrameAfterGameTheme1(benchmark::State& state) {

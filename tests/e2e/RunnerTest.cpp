@@ -37,6 +37,7 @@ TEST(RunnerTest, BadFlagsStopWithExitCodeTwoAndSayWhy) {
         {{"--seconds", "0"}, "--seconds needs a finite number > 0"},
         {{"--frame-dt", "nan"}, "--frame-dt needs a number in (0, 1]"},
         {{"--frame-dt", "inf"}, "--frame-dt needs a number in (0, 1]"},
+        {{"--build-budget", "-3"}, "--build-budget needs milliseconds in [0, 1000]"},
         {{"--frames", "4294967296"}, "--frames needs a whole number from 0 to 2147483647"},
         {{"--clock", "yesterday"}, "--clock needs a local date-time like 2026-12-17T09:30:00"},
         {{"--clock", "2026-02-30T10:00"}, "--clock needs a local date-time"},

@@ -1,8 +1,9 @@
 #pragma once
 // The loading screen, the only component of "LoadScene": every scene change that goes through it
 // names its target in StaticVariables::sv_sLoadScene. The bar stays empty for 2 s of game time,
-// then the target loads in the background while the bar fills (a progress of 0.9 shows it full)
-// and the caption reads "loading... ". A target that cannot be loaded is logged and the menu opens.
+// then the target loads in the background while the bar fills with the load's progress (the file
+// read and parsed, then the share of its objects made; 0.9 shows it full) and the caption reads
+// "loading... ". A target that cannot be loaded is logged and the menu opens.
 
 #include <memory>
 

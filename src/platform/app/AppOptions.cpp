@@ -46,6 +46,8 @@ std::string usageText() {
            "                          as JSON at exit\n"
            "  --frame-stats FILE      write frame times, the longest frame's phases, the scene changes\n"
            "                          and resident memory as JSON at exit\n"
+           "  --build-budget MS       milliseconds a frame may spend making the next scene (default 8\n"
+           "                          with a window; 0, a scene made at once, headless)\n"
            "  --render-scale S        draw the 3D view at S (0.25 to 1) of the window's resolution;\n"
            "                          0, the default, chooses (1 on a GPU, less on a software rasterizer)\n"
            "  --store-set KEY=i:INT|s:TEXT   write a stored key before the first scene (repeatable)\n"
@@ -144,6 +146,13 @@ bool parseArguments(int argc, const char* const* argv, AppOptions& o, std::strin
                 return error = "--render-scale needs a number in [0, 1], got \"" + std::string(v) + "\"",
                        false;
             o.renderScale = static_cast<float>(d);
+        } else if (flag == "--build-budget") {
+            if (!value(v)) return false;
+            if (!toDouble(v, d) || d < 0 || d > 1000)
+                return error =
+                           "--build-budget needs milliseconds in [0, 1000], got \"" + std::string(v) + "\"",
+                       false;
+            o.buildBudgetMs = d;
         } else if (flag == "--frame-stats") {
             if (!value(v)) return false;
             o.frameStats = v;

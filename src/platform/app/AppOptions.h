@@ -35,6 +35,9 @@ struct AppOptions {
     std::string dumpState;   ///< JSON state dump at exit
     std::string frameStats;  ///< JSON frame-time summary at exit (a measurement tool)
     float renderScale = 0;   ///< the 3D view's resolution scale (0: automatic)
+    /// --build-budget: milliseconds a frame may spend making the next scene; below 0 (the default)
+    /// SceneManager::kWatchedBuildBudgetMs with a window, 0 (a scene made whole at once) headless.
+    double buildBudgetMs = -1;
     LogLevel logLevel = LogLevel::Info;
     bool help = false;
     struct StoreSet {

@@ -201,6 +201,13 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
     else if (const char* env = std::getenv("RAMPWAY_ASSETS"))
         config.assetsDir = env;
     config.headless = options.headless;
+    // Where frames are watched, the next scene is made a slice a frame; headless runs keep the exact
+    // frame-by-frame behaviour of the tests.
+    if (!options.headless) {
+        config.sceneBuildBudgetMs = SceneManager::kWatchedBuildBudgetMs;
+        config.parseScenesOnWorker = true;
+    }
+    if (options.buildBudgetMs >= 0) config.sceneBuildBudgetMs = options.buildBudgetMs;
     config.seed = options.seed;
     Engine engine(config);
     if (!options.headless && !openGameWindow(engine, options, error)) {

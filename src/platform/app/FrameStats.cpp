@@ -34,6 +34,13 @@ double rounded(double ms) {
 
 }  // namespace
 
+void FrameStats::Longest::offer(double wallMs, size_t index, const FramePhaseTimes& p) {
+    if (wallMs <= ms) return;
+    ms = wallMs;
+    frame = index;
+    phases = p;
+}
+
 FrameStats::FrameStats() {
     m_frames.reserve(1 << 14);
 }
@@ -55,12 +62,23 @@ void FrameStats::record(double wallMs, const Engine& engine) {
         m_maxPhases = engine.lastFramePhases();
         m_maxScene = scene;
     }
+    // The frame that asks for a load (a press, a script step) opens the way to the next scene.
+    int requests = engine.scenes().requestCount();
+    if (m_lastRequestCount >= 0 && requests != m_lastRequestCount && !m_requestOpen) {
+        m_requestOpen = true;
+        m_requestFrame = index;
+        m_sinceRequest = {};
+    }
+    if (m_requestOpen) m_sinceRequest.offer(wallMs, index, phases);
     // A scene activates at the end of a frame: that frame and the next ones belong to the change.
     if (m_lastLoadCount >= 0 && loads != m_lastLoadCount) {
         Change c;
         c.from = m_lastScene;
         c.to = scene;
         c.frame = index;
+        c.requestFrame = m_requestOpen ? m_requestFrame : index;
+        c.untilFirstFrame = m_requestOpen ? m_sinceRequest : Longest{};
+        m_requestOpen = false;
         m_changes.push_back(std::move(c));
     }
     if (!m_changes.empty()) {
@@ -70,7 +88,10 @@ void FrameStats::record(double wallMs, const Engine& engine) {
             c.longestFrame = index;
             c.longestPhases = engine.lastFramePhases();
         }
+        // The activating frame and the first one that draws the new scene.
+        if (index <= c.frame + 1) c.untilFirstFrame.offer(wallMs, index, phases);
     }
+    m_lastRequestCount = requests;
     m_lastLoadCount = loads;
     m_lastScene = scene;
 }
@@ -109,6 +130,12 @@ std::string FrameStats::toJson() const {
         o.set("longestMs", rounded(c.longestMs));
         o.set("longestFrame", static_cast<int64_t>(c.longestFrame));
         o.set("phasesMs", phasesJson(c.longestPhases));
+        o.set("requestFrame", static_cast<int64_t>(c.requestFrame));
+        DataValue until = DataValue::object();
+        until.set("ms", rounded(c.untilFirstFrame.ms));
+        until.set("frame", static_cast<int64_t>(c.untilFirstFrame.frame));
+        until.set("phasesMs", phasesJson(c.untilFirstFrame.phases));
+        o.set("untilFirstFrame", std::move(until));
         changes.push(std::move(o));
     }
     out.set("sceneChanges", std::move(changes));

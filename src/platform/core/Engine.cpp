@@ -6,7 +6,9 @@
 //                       maxPhysicsStepsPerFrame): components' onPhysicsStep, then systems'
 //                       onPhysicsWorldStep (the world steps and delivers trigger/collision events);
 //                       then systems' onAfterPhysics with the interpolation factor
-//   4. background load  each background scene load takes one step (read, parse, wait for activation)
+//   4. background load  each scene load takes its step: read, parse, wait for activation (one a
+//                       frame); with a build budget, as many steps (of making the scene's objects
+//                       too) as the budget holds, at least one
 //   5. start            onStart of components that became live during the physics phase
 //   6. frame            components' onFrame
 //   7. delayed calls    ScheduleCall entries that are due
@@ -16,8 +18,9 @@
 //  11. render           systems' onRenderPhase (3D, screen widgets, immediate-mode overlay)
 //  12. end of frame     sequences waiting for the end of the frame, systems' onEndOfFrame
 //  13. destruction      objects and components destroyed during the frame (or whose delay ran out)
-//  14. scene load       a background load that is ready and allowed to activate replaces the active
-//                       scene; then a pending scene load does
+//  14. scene load       a load that is ready (built) and allowed to activate replaces the active
+//                       scene; then a pending scene load does (with a build budget it starts
+//                       building instead, and activates when ready)
 // Within each phase the systems run in the order of SystemOrder (EngineSystem.h).
 #include "platform/core/Engine.h"
 
@@ -43,6 +46,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+    m_scenes.discardUnfinishedLoads();
     // Destroy every object (onDisable/onDestroy run) before the systems go.
     for (Scene* s : {m_activeScene.get(), m_persistentScene.get()}) {
         auto roots = s->m_roots;

@@ -46,6 +46,12 @@ struct EngineConfig {
     uint64_t seed = 1;
     /// Most physics steps one frame may run (a slow frame drops time rather than spiralling).
     int maxPhysicsStepsPerFrame = 8;
+    /// Milliseconds a frame may spend making the objects of the next scene while the current one
+    /// goes on (see SceneManager); 0, the default, makes a scene whole in the frame it activates.
+    double sceneBuildBudgetMs = 0;
+    /// With a build budget, read and parse scene files on a worker thread instead of in a frame (how
+    /// many frames that takes then depends on the machine, so stepped tests leave it off).
+    bool parseScenesOnWorker = false;
 };
 
 class Engine {
@@ -265,7 +271,7 @@ bool Engine::safeCall(Component& c, const char* hookName, F&& hook) {
 template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
     for (Component* c : m_components) {
-        if (c->isDestroyed()) continue;
+        if (c->isDestroyed() || c->gameObject().beingBuilt()) continue;
         if (!includeInactive && !c->isActiveAndEnabled()) continue;
         if (T* t = dynamic_cast<T*>(c)) return t;
     }
@@ -275,7 +281,7 @@ T* Engine::findObjectOfType(bool includeInactive) const {
 template <class T>
 void Engine::findObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
     for (Component* c : m_components) {
-        if (c->isDestroyed()) continue;
+        if (c->isDestroyed() || c->gameObject().beingBuilt()) continue;
         if (!includeInactive && !c->isActiveAndEnabled()) continue;
         if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
     }

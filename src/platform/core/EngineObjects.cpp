@@ -375,7 +375,7 @@ void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out)
 
 Component* Engine::findComponentOfType(const TypeInfo& type, bool includeInactive) const {
     for (Component* c : m_components) {
-        if (c->m_destroyed) continue;
+        if (c->m_destroyed || c->gameObject().beingBuilt()) continue;
         if (!includeInactive && !c->isActiveAndEnabled()) continue;
         if (c->typeInfo() && c->typeInfo()->isA(type)) return c;
     }

@@ -51,6 +51,9 @@ public:
     /// Finds a descendant by a relative path "A/B/C" (inactive ones too); nullptr when absent.
     GameObject* findChild(std::string_view path) const;
     bool isDestroyed() const { return m_destroyed; }
+    /// True while a loader is still making it (a scene built across frames): no hook has run and
+    /// lookups do not find it.
+    bool beingBuilt() const { return m_building; }
 
     // --- components
     template <class T>

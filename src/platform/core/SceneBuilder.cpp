@@ -32,7 +32,52 @@ std::shared_ptr<GameObject> SceneBuilder::build(const DataValue& data, GameObjec
     return obj;
 }
 
-std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, GameObject* parent, int depth) {
+namespace {
+// Objects a step() queue works through for this data: a plain object and its children, a prefab
+// instance as one.
+size_t queuedCount(const DataValue& data) {
+    size_t n = 1;
+    if (!data.isObject() || data.find("prefab")) return n;
+    if (const DataValue* kids = data.find("children"); kids && kids->isArray())
+        for (const DataValue& k : kids->items()) n += queuedCount(k);
+    return n;
+}
+}  // namespace
+
+bool SceneBuilder::queueScene(const DataValue& scene) {
+    const DataValue* objects = scene.isObject() ? scene.find("objects") : nullptr;
+    if (m_error.empty() && !scene.isObject()) m_error = m_source + ": expected a scene object";
+    if (m_error.empty() && (!objects || !objects->isArray()))
+        m_error = m_source + ": expected \"objects\": [ … ]";
+    if (failed()) return false;
+    const auto& items = objects->items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        m_queue.push_back({&*it, nullptr, 0});
+        m_queuedTotal += queuedCount(*it);
+    }
+    return true;
+}
+
+bool SceneBuilder::step() {
+    if (m_queue.empty() || failed()) return false;
+    Queued next = m_queue.back();
+    m_queue.pop_back();
+    ++m_queuedMade;
+    const bool plain = next.data->isObject() && !next.data->find("prefab");
+    auto obj = buildObject(*next.data, next.parent, next.depth, !plain);
+    if (!obj) return false;
+    if (!next.parent) m_roots.push_back(obj);
+    if (plain)
+        if (const DataValue* kids = next.data->find("children")) {
+            const auto& items = kids->items();
+            for (auto it = items.rbegin(); it != items.rend(); ++it)
+                m_queue.push_back({&*it, obj.get(), next.depth + 1});
+        }
+    return true;
+}
+
+std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, GameObject* parent, int depth,
+                                                      bool withChildren) {
     if (!data.isObject()) {
         fail(parent ? objectPathForError(*parent) : "objects",
              "expected an object, found " + std::string(data.typeDescription()));
@@ -186,8 +231,9 @@ std::shared_ptr<GameObject> SceneBuilder::buildObject(const DataValue& data, Gam
     }
     if (const DataValue* kids = data.find("children")) {
         if (!kids->isArray()) return fail(where, "\"children\" must be an array"), nullptr;
-        for (const DataValue& k : kids->items())
-            if (!buildObject(k, &o, depth + 1)) return nullptr;
+        if (withChildren || prefab)
+            for (const DataValue& k : kids->items())
+                if (!buildObject(k, &o, depth + 1)) return nullptr;
     }
     m_scope = savedScope;
     return obj;
@@ -328,6 +374,7 @@ void SceneBuilder::discard() {
         if (!o->isDestroyed()) m_engine.discardBuilt(*o);
     m_built.clear();
     m_roots.clear();
+    m_queue.clear();
 }
 
 void SceneBuilder::resolveObject(const std::string& path, std::function<std::string(GameObject*)> assign) {

@@ -39,6 +39,17 @@ public:
     /// Builds included content (components and children, see above) into `target`. Returns false
     /// on error (see error()).
     bool buildInto(const DataValue& content, GameObject& target);
+    /// Queues the objects of a scene ({"objects": [ … ]}) for step(); false (see error()) when the
+    /// data is not laid out so.
+    bool queueScene(const DataValue& scene);
+    /// Makes the next queued object: a plain object alone (its children join the queue, so objects
+    /// are made in file order, each before its children, as build() makes them), a prefab instance
+    /// with everything it brings. False on error (see error()) or when nothing is queued.
+    bool step();
+    bool hasQueued() const { return !m_queue.empty(); }
+    /// The queued objects made so far, and how many the queued data names (a prefab instance counts as one).
+    size_t queuedMade() const { return m_queuedMade; }
+    size_t queuedTotal() const { return m_queuedTotal; }
     /// Resolves every reference; false on error. Call once after the last build().
     bool resolve();
     /// The root objects built so far (for path lookups of scene references).
@@ -56,6 +67,11 @@ public:
     void beginPrefab() { m_prefabRootPending = true; }
 
 private:
+    struct Queued {
+        const DataValue* data;
+        GameObject* parent;
+        int depth;
+    };
     struct Pending {
         std::string path;
         GameObject* scope;  // prefab root, or null for scene paths
@@ -63,7 +79,9 @@ private:
         std::function<std::string(GameObject*)> assign;
     };
 
-    std::shared_ptr<GameObject> buildObject(const DataValue& data, GameObject* parent, int depth);
+    /// With `withChildren` false, the children of a plain object are checked but left to the caller.
+    std::shared_ptr<GameObject> buildObject(const DataValue& data, GameObject* parent, int depth,
+                                            bool withChildren = true);
     bool applyContent(GameObject& o, const DataValue& content, const std::string& where, int depth);
     bool applyInclude(GameObject& o, const DataValue& include, const std::string& where, int depth);
     bool applyTransform(GameObject& o, const DataValue& data, const std::string& where);
@@ -79,6 +97,9 @@ private:
     std::vector<std::shared_ptr<GameObject>> m_roots;
     std::vector<std::shared_ptr<GameObject>> m_built;  // every object made, kept until discarded or done
     std::vector<Pending> m_pending;
+    std::vector<Queued> m_queue;  // last entry next
+    size_t m_queuedMade = 0;
+    size_t m_queuedTotal = 0;
     GameObject* m_scope = nullptr;
     std::string m_where;
     std::vector<std::string> m_prefabStack;

@@ -3,6 +3,16 @@
 // frame; objects marked to survive loads keep living. A background load reads and prepares the
 // scene over several frames (progress 0 … 0.9) and, while activation is held back, waits at 0.9.
 // A scene file with errors is refused whole: the current scene stays and the error is kept.
+//
+// With a build budget (EngineConfig::sceneBuildBudgetMs, set where a player watches the frames)
+// the objects of the next scene are made across frames, a slice of at most that many milliseconds
+// a frame, while the current scene keeps running and drawing; the new scene replaces it at the end
+// of the frame that finishes it, exactly as an unbudgeted load does (the same objects, the same
+// order of hooks). A background load's progress then follows the work: the file read, parsed (on a
+// worker thread where EngineConfig::parseScenesOnWorker says so), and the share of its objects made. A direct
+// load (loadScene, reloadScene) is built the same way. With no budget (headless runs and tests) a background
+// load takes one frame for each of read, parse and build, and a direct load replaces the scene at the end of
+// the frame that asked for it.
 
 #include <memory>
 #include <string>
@@ -15,6 +25,7 @@ namespace rw {
 
 class Engine;
 class GameObject;
+class SceneBuilder;
 
 class AsyncSceneLoad {
 public:
@@ -30,14 +41,15 @@ private:
     std::string m_name;
     float m_progress = 0;
     bool m_done = false;
-    int m_stage = 0;
-    std::string m_text;
-    DataValue m_data;
 };
 
 class SceneManager {
 public:
-    explicit SceneManager(Engine& engine) : m_engine(engine) {}
+    /// The build budget of a run that a player watches (a window is open), milliseconds a frame.
+    static constexpr double kWatchedBuildBudgetMs = 8;
+
+    explicit SceneManager(Engine& engine);
+    ~SceneManager();
 
     /// Reads assets/scenes/build.json ({"scenes": ["Splash", "MenuScene", …]}).
     bool loadBuildList(std::string* error = nullptr);
@@ -65,6 +77,8 @@ public:
     void clearLoadError() { m_lastError.clear(); }
     /// Number of scenes activated so far.
     int loadCount() const { return m_loadCount; }
+    /// Number of scene loads asked for so far (loadScene, loadSceneAsync, reloadScene).
+    int requestCount() const { return m_requestCount; }
 
     /// Builds the content an object includes (see SceneBuilder) into it, now. False, with an error
     /// line and the object left as it was, when the file is missing or wrong.
@@ -77,18 +91,30 @@ public:
     // Driven by the engine.
     void advanceBackgroundLoads();
     void processPendingLoad();
-    bool hasPendingLoad() const { return !m_pending.empty(); }
+    bool hasPendingLoad() const { return !m_pending.empty() || m_directLoad; }
+    /// Throws away scenes still being built (no hooks run): the engine is going away.
+    void discardUnfinishedLoads();
 
 private:
+    struct Load;
+    /// Takes the next step of a load (read, parse, or make one object); false once it failed, or
+    /// while the worker reading and parsing its file is still at it.
+    bool advance(Load& load, bool buildNow);
+    void fail(Load& load, std::string error);
     bool activate(std::string_view name, const DataValue& data, std::string_view source);
+    /// Replaces the active scene with what `builder` made (every reference resolved).
+    void activateBuilt(std::string_view name, SceneBuilder& builder);
     std::string scenePath(std::string_view name) const;
+    static std::string sourceOf(std::string_view name);
 
     Engine& m_engine;
     std::vector<std::string> m_buildList;
     std::string m_pending;
-    std::vector<std::shared_ptr<AsyncSceneLoad>> m_async;
+    std::vector<std::unique_ptr<Load>> m_loads;
+    Load* m_directLoad = nullptr;  // the budgeted direct load being built, one of m_loads
     std::string m_lastError;
     int m_loadCount = 0;
+    int m_requestCount = 0;
 };
 
 }  // namespace rw

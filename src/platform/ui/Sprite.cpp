@@ -252,6 +252,36 @@ std::unique_ptr<Sprite> rasterise(std::string_view name, int size, const ShadeFn
 
 }  // namespace
 
+SpriteLibrary::~SpriteLibrary() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void SpriteLibrary::makeProceduralAhead() {
+    if (m_worker.joinable() || m_workerDone) return;
+    m_worker = std::thread([this] {
+        for (const std::string& name : proceduralNames()) {
+            std::unique_ptr<Sprite> made = makeProcedural(name, kProceduralSize);
+            std::lock_guard lock(m_aheadMutex);
+            m_ahead.emplace(name, std::move(made));
+            m_madeOne.notify_all();
+        }
+        std::lock_guard lock(m_aheadMutex);
+        m_workerDone = true;
+        m_madeOne.notify_all();
+    });
+}
+
+std::unique_ptr<Sprite> SpriteLibrary::takeMadeAhead(std::string_view name) {
+    if (!m_worker.joinable()) return nullptr;
+    std::unique_lock lock(m_aheadMutex);
+    m_madeOne.wait(lock, [&] { return m_workerDone || m_ahead.count(name) > 0; });
+    auto it = m_ahead.find(name);
+    if (it == m_ahead.end()) return nullptr;
+    std::unique_ptr<Sprite> made = std::move(it->second);
+    m_ahead.erase(it);
+    return made;
+}
+
 const std::vector<std::string>& SpriteLibrary::proceduralNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n = {"White", "RoundedRect", "GradientHorizontal", "GradientVertical"};
@@ -318,7 +348,8 @@ const Sprite* SpriteLibrary::get(std::string_view name, std::string* error) {
     std::unique_ptr<Sprite> made;
     std::string why;
     if (isProcedural(name)) {
-        made = makeProcedural(name, 128);
+        made = takeMadeAhead(name);
+        if (!made) made = makeProcedural(name, kProceduralSize);
     } else if (name.size() > 4 && name.substr(name.size() - 4) == ".png") {
         std::string rel(name);
         if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/')) {

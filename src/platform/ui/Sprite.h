@@ -10,11 +10,14 @@
 // assets folder ("ui/logo.png"). Shapes and icons are white (tinted by the image's colour) except the
 // coloured medals and the coin.
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace rw {
@@ -33,6 +36,14 @@ struct Sprite {
 class SpriteLibrary {
 public:
     explicit SpriteLibrary(std::string assetsDir) : m_assetsDir(std::move(assetsDir)) {}
+    ~SpriteLibrary();
+    SpriteLibrary(const SpriteLibrary&) = delete;
+    SpriteLibrary& operator=(const SpriteLibrary&) = delete;
+
+    /// Starts making every shape and icon on a worker thread (once; when frames are drawn), so that
+    /// the first frame of a screen does not pay for making its pictures. get() takes them from it,
+    /// waiting for one the worker has not reached yet rather than making it twice.
+    void makeProceduralAhead();
 
     /// The sprite of that name (made or read on first use), or nullptr with the reason in `error`.
     const Sprite* get(std::string_view name, std::string* error = nullptr);
@@ -40,13 +51,24 @@ public:
     static bool isProcedural(std::string_view name);
     static const std::vector<std::string>& proceduralNames();
 
+    /// Pixels a side of the icons (the shapes have sizes of their own).
+    static constexpr int kProceduralSize = 128;
     /// Makes a procedural sprite at `size` × `size` pixels (exposed for tests and tools).
     static std::unique_ptr<Sprite> makeProcedural(std::string_view name, int size);
 
 private:
+    /// The worker's copy of a procedural sprite (waiting for it), or nullptr without a worker.
+    std::unique_ptr<Sprite> takeMadeAhead(std::string_view name);
+
     std::string m_assetsDir;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> m_sprites;
     std::map<std::string, std::string, std::less<>> m_failed;
+    // The worker of makeProceduralAhead: it fills m_ahead in proceduralNames() order under m_aheadMutex.
+    std::thread m_worker;
+    std::mutex m_aheadMutex;
+    std::condition_variable m_madeOne;
+    std::map<std::string, std::unique_ptr<Sprite>, std::less<>> m_ahead;
+    bool m_workerDone = false;
 };
 
 }  // namespace rw

@@ -374,6 +374,12 @@ void UiSystem::addBox(const Rect& topLeftPixels, std::string text) {
 }
 
 void UiSystem::onRenderPhase() {
+    // Once frames are drawn, the shapes and icons are made ahead on a worker thread.
+    if (!m_spritesAhead)
+        if (RenderSystem* rs = engine().findSystem<RenderSystem>(); rs && rs->canDraw()) {
+            m_sprites.makeProceduralAhead();
+            m_spritesAhead = true;
+        }
     // Before the renderer's own render phase (it runs last), so its overlay draws this frame's boxes.
     runImmediatePass();
 }

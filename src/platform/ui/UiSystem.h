@@ -157,6 +157,7 @@ private:
     std::vector<std::weak_ptr<Component>> m_fades;
     std::vector<SwipeCarousel*> m_carousels;
     SpriteLibrary m_sprites;
+    bool m_spritesAhead = false;
     std::unique_ptr<Font> m_font;
     bool m_fontFailed = false;
     std::vector<Image::FillPoint> m_fan;

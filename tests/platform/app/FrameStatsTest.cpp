@@ -1,9 +1,10 @@
 // The frame-stats summary: percentiles of the recorded frame times, the longest frame, and each
-// scene change with the longest frame of those that follow it.
+// scene change with the longest frame of those that follow it and of those from the request on.
 #include <gtest/gtest.h>
 
 #include "platform/app/FrameStats.h"
 #include "platform/core/Engine.h"
+#include "support/TempDir.h"
 
 using namespace rw;
 
@@ -68,4 +69,39 @@ TEST(FrameStats, SceneChangeKeepsTheLongestFrameOfTheFramesThatFollowIt) {
     EXPECT_DOUBLE_EQ(number(changes[0], "longestMs"), 70);
     EXPECT_EQ(number(changes[0], "longestFrame"), 3);
     EXPECT_DOUBLE_EQ(number(*s.find("frameMs"), "max"), 500);
+}
+
+TEST(FrameStats, SceneChangeKeepsTheLongestFrameFromTheRequestToTheFirstFrameOfTheNewScene) {
+    test::TempDir dir;
+    dir.write("scenes/First.json", R"({"objects": []})");
+    EngineConfig config;
+    config.assetsDir = dir.path();
+    config.sceneBuildBudgetMs = 1e-9;  // built a step a frame: activation comes frames after the request
+    Engine engine(config);
+    ASSERT_TRUE(engine.scenes().loadSceneNow("First"));
+    FrameStats stats;
+    engine.frame(1.0 / 60);
+    stats.record(300, engine);  // before the request: not part of the change
+    engine.scenes().loadScene("First");
+    engine.frame(1.0 / 60);
+    stats.record(20, engine);  // the frame that asked
+    int frames = 0;
+    for (; frames < 20 && engine.scenes().loadCount() == 1; ++frames) {
+        engine.frame(1.0 / 60);
+        stats.record(frames == 1 ? 60 : 10, engine);  // the first frame of building is the longest
+    }
+    ASSERT_EQ(engine.scenes().loadCount(), 2);
+    ASSERT_GE(frames, 2);
+    engine.frame(1.0 / 60);
+    stats.record(40, engine);  // the first frame of the new scene
+    engine.frame(1.0 / 60);
+    stats.record(50, engine);  // after it: only in the 30-frame window
+    DataValue s = summaryOf(stats);
+    const auto& changes = s.find("sceneChanges")->items();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(number(changes[0], "requestFrame"), 1);
+    const DataValue& until = *changes[0].find("untilFirstFrame");
+    EXPECT_DOUBLE_EQ(number(until, "ms"), 60);
+    EXPECT_EQ(number(until, "frame"), 3);
+    EXPECT_DOUBLE_EQ(number(changes[0], "longestMs"), 50);
 }

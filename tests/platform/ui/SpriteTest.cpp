@@ -69,3 +69,24 @@ TEST(SpriteTest, PicturesComeFromPngFilesInsideTheAssetsFolder) {
 }
 
 }  // namespace
+
+TEST(SpriteTest, ShapesAndIconsMadeAheadOnAWorkerAreTheOnesMadeOnFirstUse) {
+    SpriteLibrary ahead("unused");
+    ahead.makeProceduralAhead();
+    SpriteLibrary onFirstUse("unused");
+    // In reverse order, so that some are asked for before the worker reaches them.
+    const auto& names = SpriteLibrary::proceduralNames();
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        const Sprite* a = ahead.get(*it);
+        const Sprite* b = onFirstUse.get(*it);
+        ASSERT_NE(a, nullptr) << *it;
+        ASSERT_NE(b, nullptr) << *it;
+        EXPECT_EQ(a->width, b->width) << *it;
+        EXPECT_EQ(a->borderLeft, b->borderLeft) << *it;
+        EXPECT_EQ(a->rgba, b->rgba) << *it;
+        EXPECT_EQ(ahead.get(*it), a) << *it << " is kept once made";
+    }
+    std::string error;
+    EXPECT_EQ(ahead.get("NoSuchIcon", &error), nullptr);
+    EXPECT_NE(error.find("NoSuchIcon"), std::string::npos);
+}
