@@ -148,6 +148,8 @@ WorldImpl::~WorldImpl() {
         if (w->wheel) stateOf(*w->wheel).entry = nullptr;
     for (auto& j : joints)
         if (j->joint) j->joint->setEntry(nullptr);
+    for (auto& [object, w] : watches)
+        if (w->transform->watcher() == w.get()) w->transform->setWatcher(nullptr);
 }
 
 void WorldImpl::step(float dt) {
