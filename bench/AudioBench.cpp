@@ -1,11 +1,15 @@
-// The cost of making the game's sound set at start-up (the target: the whole set in under 150 ms).
+// The cost of making the game's sounds: the whole set (the target: under 150 ms), each sound, and
+// music streamed a block at a time.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 #include "platform/audio/SoundSet.h"
 
 namespace {
 
-// The whole set, generated afresh as the game does at start-up: one sound per worker thread.
+// The whole set, generated afresh: one sound per worker thread.
 void BM_GenerateSoundSet(benchmark::State& state) {
     for (auto _ : state) {
         auto all = rw::SoundSet::renderAll();
@@ -32,6 +36,34 @@ void BM_GenerateSound(benchmark::State& state) {
         benchmark::DoNotOptimize(s.data());
     }
 }
+
+// Music a block at a time, as a sound device streams it: one block of 8192 frames (0.19 s of
+// music) on the worker; the note renders it needs are spread over the loop.
+void BM_StreamMusicBlock(benchmark::State& state) {
+    auto clip = rw::SoundSet::clip("music_gameplay_1");
+    if (!clip || !clip->streams()) {
+        state.SkipWithError("no streamed music");
+        return;
+    }
+    std::unique_ptr<rw::SoundStream> stream = clip->openStream();
+    std::vector<float> block(2 * 8192);
+    for (auto _ : state) {
+        stream->next(block);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.counters["blockSeconds"] = 8192.0 / rw::SoundSet::kSampleRate;
+}
+BENCHMARK(BM_StreamMusicBlock)->Unit(benchmark::kMillisecond);
+
+// Opening a music stream: one pass over the whole loop to find its peak level.
+void BM_OpenMusicStream(benchmark::State& state) {
+    auto clip = rw::SoundSet::clip("music_gameplay_1");
+    for (auto _ : state) {
+        auto stream = clip ? clip->openStream() : nullptr;
+        benchmark::DoNotOptimize(stream.get());
+    }
+}
+BENCHMARK(BM_OpenMusicStream)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,5 +2,7 @@
 #include "platform/app/Application.h"
 
 int main(int argc, char** argv) {
-    return rw::runApplication(argc, argv, game::startupHooks());
+    rw::AppHooks hooks = game::startupHooks();
+    hooks.leaveQuickly = true;
+    return rw::runApplication(argc, argv, hooks);
 }

@@ -1,8 +1,10 @@
 // The game's music: the menu loop and the two moods of play, step-sequenced, stereo, made to
-// loop. Each is brought to the music's peak level, a little below the effects.
+// loop. Each is brought to the music's peak level, a little below the effects. Each piece is a
+// sequence, mixed whole (render) or a block at a time (the stream a sound device plays).
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <span>
 
@@ -11,6 +13,7 @@
 #include "platform/audio/synth/Envelope.h"
 #include "platform/audio/synth/Filter.h"
 #include "platform/audio/synth/Instruments.h"
+#include "platform/audio/synth/LoopStream.h"
 #include "platform/audio/synth/Noise.h"
 #include "platform/audio/synth/Oscillator.h"
 #include "platform/audio/synth/Reverb.h"
@@ -59,9 +62,17 @@ size_t loopFrames(float bpm, int bars) {
     return StepSequencer(SoundSet::kSampleRate, bpm).framesFor(bars * kBar);
 }
 
-/// Brings the music's loudest moment to the music's peak level.
-void masterMusic(Buffer& b) {
-    normalize(b, kMusicPeak);
+/// A piece mixed whole, its loudest moment brought to the music's peak level.
+template <StepSequencer (*sequence)(), int bars>
+void renderMusic(Buffer& out) {
+    StepSequencer seq = sequence();
+    seq.renderLoop(bars * kBar, out);
+    normalize(out, kMusicPeak);
+}
+/// The same piece a block at a time.
+template <StepSequencer (*sequence)(), int bars>
+std::unique_ptr<SoundStream> streamMusic() {
+    return std::make_unique<LoopStream>(sequence(), bars * kBar, kMusicPeak);
 }
 
 // The menu: warm and unhurried. C major, F – G – Em – Am, with a lazy swing, electric-piano
@@ -69,7 +80,7 @@ void masterMusic(Buffer& b) {
 constexpr float kMenuBpm = 100.0f;
 constexpr int kMenuBars = 16;
 
-void menuMusic(Buffer& out) {
+StepSequencer menuMusic() {
     StepSequencer seq(SoundSet::kSampleRate, kMenuBpm);
     seq.setSwing(0.14f);
     seq.setEcho(3.0f, 0.38f, 0.32f);
@@ -144,8 +155,7 @@ void menuMusic(Buffer& out) {
     playMelody(seq, lead, 8 * kBar, phraseA);
     playMelody(seq, lead, 12 * kBar, phraseB);
 
-    seq.renderLoop(kMenuBars * kBar, out);
-    masterMusic(out);
+    return seq;
 }
 
 // Play, first mood: bright and driving. A minor, Am – F – C – G at 128 beats a minute,
@@ -153,7 +163,7 @@ void menuMusic(Buffer& out) {
 constexpr float kDriveBpm = 128.0f;
 constexpr int kDriveBars = 24;
 
-void gameplayMusic1(Buffer& out) {
+StepSequencer gameplayMusic1() {
     StepSequencer seq(SoundSet::kSampleRate, kDriveBpm);
     seq.setEcho(3.0f, 0.3f, 0.26f);
     const std::array<Chord, 4> chords = {{
@@ -222,8 +232,7 @@ void gameplayMusic1(Buffer& out) {
     playMelody(seq, lead, 12 * kBar, hookB);
     playMelody(seq, lead, 20 * kBar, hookA, 0, 0.85f);
 
-    seq.renderLoop(kDriveBars * kBar, out);
-    masterMusic(out);
+    return seq;
 }
 
 // Play, second mood: tense and dark. D minor over a pedal, Dm – Bb – Gm – A, a half-time beat,
@@ -231,7 +240,7 @@ void gameplayMusic1(Buffer& out) {
 constexpr float kTenseBpm = 112.0f;
 constexpr int kTenseBars = 20;
 
-void gameplayMusic2(Buffer& out) {
+StepSequencer gameplayMusic2() {
     StepSequencer seq(SoundSet::kSampleRate, kTenseBpm);
     seq.setEcho(3.0f, 0.45f, 0.3f);
     const std::array<Chord, 4> chords = {{
@@ -296,8 +305,7 @@ void gameplayMusic2(Buffer& out) {
     playMelody(seq, lead, 8 * kBar, motif);
     playMelody(seq, lead, 12 * kBar, motif, 12, 0.7f);
 
-    seq.renderLoop(kTenseBars * kBar, out);
-    masterMusic(out);
+    return seq;
 }
 
 }  // namespace
@@ -306,13 +314,16 @@ void gameplayMusic2(Buffer& out) {
 const SoundSet::Registrar kRegistered{{
     {{"music_menu", "menu music: warm, swung, C major", 2, true},
      [] { return loopFrames(kMenuBpm, kMenuBars); },
-     menuMusic},
+     renderMusic<menuMusic, kMenuBars>,
+     streamMusic<menuMusic, kMenuBars>},
     {{"music_gameplay_1", "gameplay music: bright and driving, A minor", 2, true},
      [] { return loopFrames(kDriveBpm, kDriveBars); },
-     gameplayMusic1},
+     renderMusic<gameplayMusic1, kDriveBars>,
+     streamMusic<gameplayMusic1, kDriveBars>},
     {{"music_gameplay_2", "gameplay music: tense and dark, D minor", 2, true},
      [] { return loopFrames(kTenseBpm, kTenseBars); },
-     gameplayMusic2},
+     renderMusic<gameplayMusic2, kTenseBars>,
+     streamMusic<gameplayMusic2, kTenseBars>},
 }};
 
 }  // namespace rw

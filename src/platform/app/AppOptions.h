@@ -59,6 +59,9 @@ struct AppHooks {
     std::function<bool(Engine&, const AppOptions&, std::string& error)> beforeFirstScene;
     /// After the first scene is active.
     std::function<void(Engine&, const AppOptions&)> afterFirstScene;
+    /// Ends the process as soon as the run is over and its progress is closed, without taking the
+    /// engine down piece by piece (the game's executable; see runApplication).
+    bool leaveQuickly = false;
 };
 
 enum ExitCode { kExitOk = 0, kExitBadInput = 2, kExitExpectationFailed = 3 };

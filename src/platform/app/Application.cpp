@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "platform/app/FrameStats.h"
 #include "platform/app/InputScript.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
@@ -173,6 +176,26 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
     return code;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeaveQuicklyAllowed = false;  // the leak check needs the whole teardown
+#else
+constexpr bool kLeaveQuicklyAllowed = true;
+#endif
+
+// The quick way out (see Application.h): what outlives the process is finished first.
+[[noreturn]] void leaveNow(Engine& engine, int code) {
+    if (auto* audio = engine.findSystem<AudioSystem>()) audio->setListenerVolume(0.0f);  // silent at once
+    if (auto* store = engine.findSystem<SettingsStore>()) {
+        store->retryUnsaved();
+        store->close();
+    }
+    if (auto* reminders = engine.findSystem<NotificationService>()) reminders->finish();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 }  // namespace
 
 int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
@@ -304,6 +327,7 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
         std::cerr << "rampway: " << error << "\n";
         if (code == kExitOk) code = kExitBadInput;
     }
+    if (hooks.leaveQuickly && kLeaveQuicklyAllowed) leaveNow(engine, code);
     return code;
 }
 

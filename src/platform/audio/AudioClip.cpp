@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/audio/SoundStream.h"
 #include "platform/audio/VorbisDecoder.h"
 
 namespace rw {
@@ -64,12 +65,14 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     m_frames = m_samples.size() / static_cast<size_t>(m_channels);
 }
 
-AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t frames, Generator generate)
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t frames, Generator generate,
+                     StreamOpener stream)
     : m_name(std::move(name)),
       m_sampleRate(sampleRate > 0 ? sampleRate : 44100),
       m_channels(channels == 2 ? 2 : 1),
       m_frames(frames),
-      m_generate(std::move(generate)) {}
+      m_generate(std::move(generate)),
+      m_stream(std::move(stream)) {}
 
 std::shared_ptr<AudioClip> AudioClip::fromFloat(std::string name, int sampleRate, int channels,
                                                 std::span<const float> interleaved) {

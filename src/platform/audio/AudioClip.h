@@ -1,7 +1,8 @@
 #pragma once
 // A piece of sound: 16-bit PCM, mono or stereo, at its own sample rate. Loaded from a WAV or Ogg
 // Vorbis file, built from samples, or generated on first use (the procedural sound set), and
-// shared by every source that plays it. A clip never changes once made.
+// shared by every source that plays it. A clip never changes once made. A generated clip may also
+// be streamed: made a block at a time, never held whole (music on a sound device).
 
 #include <atomic>
 #include <cstddef>
@@ -13,18 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/SoundStream.h"
+
 namespace rw {
 
 class AudioClip {
 public:
     /// Makes the interleaved samples of a generated clip.
     using Generator = std::function<std::vector<int16_t>()>;
+    /// Opens a stream of the same samples as floats, a block at a time.
+    using StreamOpener = std::function<std::unique_ptr<SoundStream>()>;
 
     /// A clip of ready samples: interleaved, `channels` 1 or 2.
     AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
     /// A clip whose `frames` frames are made by `generate` the first time the samples are needed
     /// (its length is known before). A generator giving another size is padded with silence or cut.
-    AudioClip(std::string name, int sampleRate, int channels, size_t frames, Generator generate);
+    AudioClip(std::string name, int sampleRate, int channels, size_t frames, Generator generate,
+              StreamOpener stream = {});
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
@@ -56,6 +62,11 @@ public:
     float sample(size_t frame, int channel = 0) const;
     /// True once the samples exist (always, for a clip that is not generated).
     bool samplesReady() const;
+    /// True for a clip that can be streamed.
+    bool streams() const { return static_cast<bool>(m_stream); }
+    /// A new stream of the clip from its first frame (nullptr when it does not stream); costly:
+    /// open it off the frame.
+    std::unique_ptr<SoundStream> openStream() const { return m_stream ? m_stream() : nullptr; }
     /// Makes a generated clip's samples if they were never made (a warm-up; a clip whose samples
     /// were released stays released).
     void prepare() const;
@@ -71,6 +82,7 @@ private:
     size_t m_frames;
     mutable std::vector<int16_t> m_samples;
     Generator m_generate;
+    StreamOpener m_stream;
     mutable std::mutex m_generateMutex;  // held while the samples are made or freed
     mutable std::atomic<bool> m_ready{false};
     mutable bool m_made = false;  // made at least once

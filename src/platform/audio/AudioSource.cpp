@@ -107,7 +107,13 @@ void AudioSource::setLoop(bool on) {
 
 void AudioSource::onEnable() {
     m_warnedInactive = false;
-    if (playOnCreate) Play();
+    if (playOnCreate) {
+        Play();
+        return;
+    }
+    // Made ahead of the first Play, so that one starts at once.
+    if (!m_system) m_system = &engine().system<AudioSystem>();
+    if (resolveClip()) m_system->prepare(m_clip);
 }
 
 void AudioSource::onDisable() {

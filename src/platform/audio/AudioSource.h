@@ -86,9 +86,10 @@ private:
     std::string m_reportedName;  // the last bad clip name said in the log
     bool m_warnedInactive = false;
     State m_state = State::Stopped;
-    uint32_t m_voice = 0;        // the OpenAL source name (0 without one)
-    double m_virtualTime = 0.0;  // position in the clip without an output, seconds
-    bool m_registered = false;   // in the audio system's list of sources
+    uint32_t m_voice = 0;           // the OpenAL source name (0 without one)
+    double m_virtualTime = 0.0;     // position in the clip without an output, seconds
+    bool m_registered = false;      // in the audio system's list of sources
+    bool m_waitingForClip = false;  // played, starts once its clip is made (see AudioSystem)
 };
 
 }  // namespace rw

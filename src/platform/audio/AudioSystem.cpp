@@ -7,14 +7,19 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <deque>
+#include <unordered_map>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipPreparer.h"
 #include "platform/audio/SoundSet.h"
+#include "platform/audio/StreamFeeder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -22,6 +27,12 @@
 namespace rw {
 
 namespace {
+
+/// Music and other long sounds: made only when played (a scene holds music it may never play) and
+/// let go when nothing plays them.
+bool isLong(const AudioClip& clip) {
+    return clip.length() >= 5.0;
+}
 
 bool endsWithNoCase(std::string_view s, std::string_view suffix) {
     if (s.size() < suffix.size()) return false;
@@ -73,9 +84,99 @@ struct AudioSystem::Backend {
     };
     std::map<const AudioClip*, Buffer> buffers;
 
+    // A voice playing a streamed clip: a short queue of buffers refilled from its feed.
+    struct Stream {
+        static constexpr int kBuffers = 4;
+        std::shared_ptr<StreamFeed> feed;
+        ALuint names[kBuffers] = {};
+        std::vector<ALuint> idle;    // buffers not in the voice's queue
+        std::deque<size_t> queued;   // frames of each queued buffer, oldest first
+        size_t playedFrames = 0;     // frames of the buffers played since the start
+        std::vector<int16_t> block;  // scratch
+    };
+    std::unordered_map<const AudioSource*, Stream> streams;
+    std::unique_ptr<StreamFeeder> feeder;  // Device output; loopback fills on the caller's thread
+
+    Stream* streamOf(const AudioSource& s) {
+        auto it = streams.find(&s);
+        return it == streams.end() ? nullptr : &it->second;
+    }
+
+    // Empties the voice's queue and starts its feed over from the clip's first frame.
+    Stream& restartStream(const AudioSource& source, ALuint voice, bool loop) {
+        alSourceStop(voice);
+        alSourcei(voice, AL_BUFFER, 0);
+        Stream* st = streamOf(source);
+        if (st && &st->feed->clip() != source.clipData().get()) {
+            dropStream(source, 0);
+            st = nullptr;
+        }
+        if (!st) {
+            st = &streams[&source];
+            st->feed = std::make_shared<StreamFeed>(source.clipData());
+            alGenBuffers(Stream::kBuffers, st->names);
+            if (feeder) feeder->add(st->feed);
+        }
+        st->feed->restart(loop);
+        st->idle.assign(st->names, st->names + Stream::kBuffers);
+        st->queued.clear();
+        st->playedFrames = 0;
+        if (feeder)
+            feeder->wake();
+        else
+            while (st->feed->fillOne()) {
+            }
+        return *st;
+    }
+
+    // Frees a voice's stream (its queue must be empty or the voice stopped).
+    void dropStream(const AudioSource& source, ALuint voice) {
+        auto it = streams.find(&source);
+        if (it == streams.end()) return;
+        if (voice) {
+            alSourceStop(voice);
+            alSourcei(voice, AL_BUFFER, 0);
+        }
+        if (feeder) feeder->remove(it->second.feed.get());
+        alDeleteBuffers(Stream::kBuffers, it->second.names);
+        streams.erase(it);
+    }
+
+    // Moves played buffers back to idle and queues the ready blocks; true while it has sound.
+    bool feedStream(Stream& st, ALuint voice) {
+        ALint processed = 0;
+        alGetSourcei(voice, AL_BUFFERS_PROCESSED, &processed);
+        for (; processed > 0 && !st.queued.empty(); --processed) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(voice, 1, &b);
+            st.playedFrames += st.queued.front();
+            st.queued.pop_front();
+            st.idle.push_back(b);
+        }
+        if (!feeder)
+            while (st.feed->fillOne()) {
+            }
+        const AudioClip& clip = st.feed->clip();
+        bool took = false;
+        while (!st.idle.empty() && st.feed->take(st.block)) {
+            ALuint b = st.idle.back();
+            st.idle.pop_back();
+            alBufferData(b, clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, st.block.data(),
+                         static_cast<ALsizei>(st.block.size() * sizeof(int16_t)), clip.sampleRate());
+            alSourceQueueBuffers(voice, 1, &b);
+            st.queued.push_back(st.block.size() / static_cast<size_t>(clip.channels()));
+            took = true;
+        }
+        if (took && feeder) feeder->wake();
+        return !st.queued.empty();
+    }
+
     ~Backend() {
+        feeder.reset();
         if (context) {
             bind();
+            for (auto& [source, st] : streams) alDeleteBuffers(Stream::kBuffers, st.names);
+            streams.clear();
             for (auto& [clip, b] : buffers) alDeleteBuffers(1, &b.name);
             buffers.clear();
             alcMakeContextCurrent(nullptr);
@@ -105,7 +206,8 @@ struct AudioSystem::Backend {
             why = "no sound device could be opened";
             return false;
         }
-        const ALCint attributes[] = {0};
+        // The game uses no effect slots: a voice without sends is smaller.
+        const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
         if (!finishContext(attributes)) {
             why = "the sound device refused a context";
             return false;
@@ -151,6 +253,17 @@ struct AudioSystem::Backend {
         return true;
     }
 
+    bool hasBuffer(const AudioClip* clip) const { return buffers.count(clip) > 0; }
+
+    /// Deletes a long clip's buffer (no voice may hold it): the memory of music goes back once
+    /// nothing plays it. Short clips stay, so a sound played again costs nothing.
+    void dropLongBuffer(const AudioClip* clip) {
+        auto it = buffers.find(clip);
+        if (it == buffers.end() || !isLong(*it->second.clip)) return;
+        alDeleteBuffers(1, &it->second.name);
+        buffers.erase(it);
+    }
+
     ALuint buffer(const std::shared_ptr<const AudioClip>& clip) {
         auto it = buffers.find(clip.get());
         if (it != buffers.end()) return it->second.name;
@@ -189,7 +302,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioOutput output, int loopbackRate)
 }
 
 AudioSystem::~AudioSystem() {
-    if (m_warmUp.joinable()) m_warmUp.join();
+    m_preparer.reset();
     // Sources that outlive the system (held elsewhere) forget it rather than reach a dead one.
     if (m_backend) m_backend->bind();
     for (AudioSource* s : m_sources) {
@@ -220,16 +333,16 @@ void AudioSystem::open(AudioOutput output) {
     m_backend = std::move(backend);
     m_output = output;
     applyListenerVolume();
-    // The clips are shared and made once per process: a later engine finds them ready.
-    // Rendering leaves its float scratch (twice the size of the 16-bit clips) in the workers' heaps:
-    // hand it back to the system once every clip is made.
-    if (output == AudioOutput::Device)
-        m_warmUp = std::thread([] {
-            SoundSet::generateAll();
-#ifdef __GLIBC__
-            malloc_trim(0);
-#endif
-        });
+    if (output == AudioOutput::Device) {
+        m_preparer = std::make_unique<ClipPreparer>();
+        m_backend->feeder = std::make_unique<StreamFeeder>();
+    }
+}
+
+void AudioSystem::prepare(const std::shared_ptr<const AudioClip>& clip) {
+    if (!m_preparer || !clip || isLong(*clip) || clip->samplesReady() || m_backend->hasBuffer(clip.get()))
+        return;
+    m_preparer->add(clip);
 }
 
 void AudioSystem::setListenerVolume(float volume) {
@@ -293,8 +406,26 @@ void AudioSystem::addClip(std::shared_ptr<const AudioClip> c) {
 bool AudioSystem::renderLoopback(float* out, int frames) {
     if (m_output != AudioOutput::Loopback || !m_backend || frames <= 0) return false;
     m_backend->bind();
-    m_backend->renderSamples(m_backend->device, out, frames);
+    // In slices of a quarter of a block, so streams are refilled as a device's would be (even at
+    // pitch 8 a slice plays two of the four blocks queued).
+    for (int done = 0; done < frames;) {
+        int n = std::min(frames - done, static_cast<int>(StreamFeed::kBlockFrames / 4));
+        feedStreams();
+        m_backend->renderSamples(m_backend->device, out + 2 * done, n);
+        done += n;
+    }
     return true;
+}
+
+void AudioSystem::feedStreams() {
+    for (auto& [source, st] : m_backend->streams) {
+        if (source->m_state != AudioSource::State::Playing || source->m_waitingForClip || !source->m_voice)
+            continue;
+        if (!m_backend->feedStream(st, source->m_voice)) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(source->m_voice, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) alSourcePlay(source->m_voice);  // ran dry in a long frame: go on
+    }
 }
 
 void AudioSystem::registerSource(AudioSource& source) {
@@ -323,10 +454,44 @@ void AudioSystem::sourcePlay(AudioSource& source) {
         source.m_voice = v;
         alSourcei(v, AL_SOURCE_RELATIVE, AL_TRUE);
     }
-    ALuint v = source.m_voice;
-    ALuint buffer = m_backend->buffer(source.m_clip);
     // Restart, never layer: stop (rewinding) first, then play the clip from its start.
-    alSourceStop(v);
+    alSourceStop(source.m_voice);
+    const std::shared_ptr<const AudioClip>& clip = source.m_clip;
+    bool notReady = false;
+    if (clip->streams()) {
+        // Music: a queue of blocks from its stream; the first ones may take a moment.
+        m_backend->restartStream(source, source.m_voice, source.loop);
+        notReady = !clipReady(source);
+    } else {
+        m_backend->dropStream(source, source.m_voice);
+        notReady = m_preparer && !clip->samplesReady() && !m_backend->hasBuffer(clip.get());
+        // Not made yet: the worker makes it.
+        if (notReady) m_preparer->add(clip);
+    }
+    if (notReady) {
+        // The end of the frame in which it is ready starts it.
+        if (!source.m_waitingForClip) m_waiting.push_back(&source);
+        source.m_waitingForClip = true;
+        return;
+    }
+    startVoice(source);
+}
+
+bool AudioSystem::clipReady(const AudioSource& source) const {
+    if (const Backend::Stream* st = m_backend->streamOf(source))
+        return st->feed->ready() >= 2 || st->feed->ended();
+    return source.m_clip->samplesReady() || m_backend->hasBuffer(source.m_clip.get());
+}
+
+void AudioSystem::startVoice(AudioSource& source) {
+    ALuint v = source.m_voice;
+    if (Backend::Stream* st = m_backend->streamOf(source)) {
+        m_backend->feedStream(*st, v);
+        sourceUpdate(source);
+        alSourcePlay(v);
+        return;
+    }
+    ALuint buffer = m_backend->buffer(source.m_clip);
     ALint current = 0;
     alGetSourcei(v, AL_BUFFER, &current);
     if (static_cast<ALuint>(current) != buffer) alSourcei(v, AL_BUFFER, static_cast<ALint>(buffer));
@@ -335,7 +500,24 @@ void AudioSystem::sourcePlay(AudioSource& source) {
     alSourcePlay(v);
 }
 
+void AudioSystem::startWaitingSources() {
+    for (size_t i = 0; i < m_waiting.size();) {
+        AudioSource* s = m_waiting[i];
+        bool stopped = !s->m_waitingForClip || s->m_state == AudioSource::State::Stopped;
+        // A source paused while it waits starts once it is resumed.
+        if (!stopped && (s->m_state == AudioSource::State::Paused || !clipReady(*s))) {
+            ++i;
+            continue;
+        }
+        if (!stopped) startVoice(*s);
+        s->m_waitingForClip = false;
+        m_waiting[i] = m_waiting.back();
+        m_waiting.pop_back();
+    }
+}
+
 void AudioSystem::sourceStop(AudioSource& source) {
+    source.m_waitingForClip = false;
     source.m_state = AudioSource::State::Stopped;
     source.m_virtualTime = 0.0;
     if (m_backend && source.m_voice) {
@@ -346,7 +528,7 @@ void AudioSystem::sourceStop(AudioSource& source) {
 
 void AudioSystem::sourcePause(AudioSource& source) {
     source.m_state = AudioSource::State::Paused;
-    if (m_backend && source.m_voice) {
+    if (m_backend && source.m_voice && !source.m_waitingForClip) {
         m_backend->bind();
         alSourcePause(source.m_voice);
     }
@@ -354,7 +536,7 @@ void AudioSystem::sourcePause(AudioSource& source) {
 
 void AudioSystem::sourceResume(AudioSource& source) {
     source.m_state = AudioSource::State::Playing;
-    if (m_backend && source.m_voice) {
+    if (m_backend && source.m_voice && !source.m_waitingForClip) {
         m_backend->bind();
         sourceUpdate(source);
         alSourcePlay(source.m_voice);
@@ -365,16 +547,27 @@ void AudioSystem::sourceRelease(AudioSource& source) {
     if (m_backend && source.m_voice) {
         m_backend->bind();
         ALuint v = source.m_voice;
+        m_backend->dropStream(source, v);
         alSourceStop(v);
         alDeleteSources(1, &v);
     }
     source.m_voice = 0;
     source.m_state = AudioSource::State::Stopped;
+    if (source.m_waitingForClip) {
+        m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), &source), m_waiting.end());
+        source.m_waitingForClip = false;
+    }
     if (source.m_registered) {
         auto it = std::find(m_sources.begin(), m_sources.end(), &source);
         if (it != m_sources.end()) m_sources.erase(it);
         source.m_registered = false;
     }
+    // The last source of a long clip lets the device's copy go.
+    const AudioClip* clip = source.m_clip.get();
+    if (m_backend && clip && std::none_of(m_sources.begin(), m_sources.end(), [&](AudioSource* s) {
+            return s->m_clip.get() == clip;
+        }))
+        m_backend->dropLongBuffer(clip);
 }
 
 void AudioSystem::sourceUpdate(AudioSource& source) {
@@ -404,7 +597,10 @@ void AudioSystem::sourceUpdate(AudioSource& source) {
     }
     alSourcef(v, AL_GAIN, gain);
     alSourcef(v, AL_PITCH, pitch);
-    alSourcei(v, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+    // A stream loops by its feed going round; OpenAL looping would repeat the queue.
+    Backend::Stream* st = m_backend->streamOf(source);
+    if (st) st->feed->setLoop(source.loop);
+    alSourcei(v, AL_LOOPING, source.loop && !st ? AL_TRUE : AL_FALSE);
     // Only the direction pans (OpenAL makes no distance fade here). A blend below 1 draws the
     // direction towards straight ahead, which sounds like a 2D source; OpenAL is right-handed
     // with −Z ahead, where our Z is ahead.
@@ -419,8 +615,12 @@ void AudioSystem::sourceUpdate(AudioSource& source) {
 
 bool AudioSystem::sourceIsPlaying(const AudioSource& source) const {
     if (source.m_state != AudioSource::State::Playing) return false;
+    if (source.m_waitingForClip) return true;
     if (m_backend && source.m_voice) {
         m_backend->bind();
+        // A stream that ran dry in a long frame goes on at the end of it; one that ended is over.
+        if (const Backend::Stream* st = m_backend->streamOf(source))
+            if (!st->queued.empty() || !st->feed->ended()) return true;
         ALint state = AL_STOPPED;
         alGetSourcei(source.m_voice, AL_SOURCE_STATE, &state);
         return state == AL_PLAYING;
@@ -433,11 +633,20 @@ bool AudioSystem::sourceIsPaused(const AudioSource& source) const {
 }
 
 double AudioSystem::sourceTime(const AudioSource& source) const {
-    if (source.m_state == AudioSource::State::Stopped) return 0.0;
+    if (source.m_state == AudioSource::State::Stopped || source.m_waitingForClip) return 0.0;
     if (m_backend && source.m_voice) {
         m_backend->bind();
         ALint state = AL_STOPPED;
         alGetSourcei(source.m_voice, AL_SOURCE_STATE, &state);
+        if (const Backend::Stream* st = m_backend->streamOf(source)) {
+            // Where the stream is: the blocks played so far and the offset in the queue.
+            ALint offset = 0;
+            if (state == AL_PLAYING || state == AL_PAUSED)
+                alGetSourcei(source.m_voice, AL_SAMPLE_OFFSET, &offset);
+            size_t frames = source.m_clip->frames();
+            size_t at = st->playedFrames + static_cast<size_t>(std::max(offset, 0));
+            return frames ? static_cast<double>(at % frames) / source.m_clip->sampleRate() : 0.0;
+        }
         if (state == AL_STOPPED || state == AL_INITIAL) return 0.0;
         ALfloat seconds = 0.0f;
         alGetSourcef(source.m_voice, AL_SEC_OFFSET, &seconds);
@@ -479,6 +688,9 @@ void AudioSystem::onInputPhase() {
 
 void AudioSystem::onEndOfFrame() {
     if (!m_backend) return;
+    m_backend->bind();
+    if (!m_waiting.empty()) startWaitingSources();
+    feedStreams();
     // Follow the objects: volume, pitch, loop and place of every sounding voice; notice the
     // one-shots that have ended.
     for (AudioSource* s : m_sources) {

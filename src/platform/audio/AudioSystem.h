@@ -4,8 +4,13 @@
 //
 // Outputs:
 //   Device    the default sound device (a windowed engine). When no device can be opened the
-//             system falls back to None with one log line. Opening it also starts making the
-//             sound set in the background, so the first Play of a sound rarely waits for it.
+//             system falls back to None with one log line. A generated sound is made on a worker
+//             thread when a source that plays it is enabled (only what a scene uses is ever made);
+//             a Play that comes before it is ready starts the sound at the end of the frame in
+//             which it becomes ready, so no frame waits for a sound to be rendered. The device
+//             keeps the only copy of a sound once it has it; a long sound (music) is let go when
+//             the last source that plays it is destroyed. A clip that streams (the music) is never
+//             held whole: a worker makes it a few blocks ahead of a short queue on the voice.
 //   Loopback  OpenAL Soft's loopback device: nothing reaches a speaker, and renderLoopback()
 //             mixes the next frames into a buffer (tests).
 //   None      headless: no OpenAL at all. Everything still works silently and reports its state
@@ -21,7 +26,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -32,6 +36,7 @@ namespace rw {
 
 class AudioListener;
 class AudioSource;
+class ClipPreparer;
 
 enum class AudioOutput { None, Device, Loopback };
 
@@ -68,6 +73,10 @@ public:
     std::shared_ptr<const AudioClip> clip(std::string_view name, std::string* why = nullptr);
     /// Makes a clip available by its name to this engine's sources (generated or test clips).
     void addClip(std::shared_ptr<const AudioClip> clip);
+    /// Starts making a short generated clip's samples on the worker ahead of its first play
+    /// (Device output; the other outputs make them when they play). Nothing happens to a clip that
+    /// is ready or already on the device, nor to music (5 s or longer: made when it plays).
+    void prepare(const std::shared_ptr<const AudioClip>& clip);
 
     /// Loopback output only: mixes the next `frames` stereo frames (interleaved floats, 2 per
     /// frame) into `out`. False (and `out` untouched) for the other outputs.
@@ -102,6 +111,14 @@ private:
     void open(AudioOutput output);
     void registerSource(AudioSource& source);
     void applyListenerVolume();
+    /// Gives the voice its clip's buffer and plays it from the start.
+    void startVoice(AudioSource& source);
+    /// Starts the sources whose clip was not made when they were played, once it is.
+    void startWaitingSources();
+    /// True when the source's clip can start: made, on the device, or its stream's first blocks ready.
+    bool clipReady(const AudioSource& source) const;
+    /// Hands the playing streams the blocks made for them.
+    void feedStreams();
 
     AudioOutput m_output = AudioOutput::None;
     int m_loopbackRate = 44100;
@@ -113,7 +130,8 @@ private:
     std::vector<AudioListener*> m_listeners;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;
     std::map<std::string, std::string, std::less<>> m_clipErrors;
-    std::thread m_warmUp;  // makes the sound set while the game starts (Device output only)
+    std::unique_ptr<ClipPreparer> m_preparer;  // Device output only
+    std::vector<AudioSource*> m_waiting;       // played before their clip was made
 };
 
 }  // namespace rw

@@ -115,16 +115,15 @@ std::shared_ptr<const AudioClip> SoundSet::clip(std::string_view name) {
     auto& table = clips();
     auto it = table.find(name);
     if (it != table.end()) return it->second;
-    auto clip =
-        std::make_shared<AudioClip>(std::string(name), kSampleRate, r->info.channels, r->frames(), [r] {
+    auto clip = std::make_shared<AudioClip>(
+        std::string(name), kSampleRate, r->info.channels, r->frames(),
+        [r] {
             Buffer f = renderRecipe(*r);
             std::vector<int16_t> pcm(f.size());
-            for (size_t i = 0; i < f.size(); ++i) {
-                float v = std::clamp(f[i], -1.0f, 1.0f) * 32767.0f;
-                pcm[i] = static_cast<int16_t>(v + (v >= 0.0f ? 0.5f : -0.5f));
-            }
+            for (size_t i = 0; i < f.size(); ++i) pcm[i] = toPcm16(f[i]);
             return pcm;
-        });
+        },
+        r->stream ? AudioClip::StreamOpener([r] { return r->stream(); }) : AudioClip::StreamOpener());
     table.emplace(std::string(name), clip);
     return clip;
 }

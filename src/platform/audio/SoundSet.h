@@ -11,10 +11,14 @@
 //
 // Mono sounds can play in 3D; stereo ones are heard in 2D only (OpenAL pans mono sources).
 //
-// Each clip is generated the first time its samples are needed and then kept for the rest of the
-// process: the set is immutable data that every engine shares (a headless engine only needs the
-// lengths, which are known without generating anything).
+// Each clip is generated the first time its samples are needed (an audio system asks for them
+// only for the sounds a scene uses, see AudioSystem): the set is immutable data that every engine
+// shares (a headless engine only needs the lengths, which are known without generating anything).
+// A recipe may also give a stream, the same sound a block at a time: a sound device plays music
+// from its stream, so the music is never held whole.
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundStream.h"
 
 namespace rw {
 
@@ -34,17 +39,24 @@ struct SoundInfo {
     bool loops;
 };
 
-/// How to make one sound: its description, its length in frames (known without rendering) and
-/// the code that renders it into `out`, which arrives zeroed and sized frames × channels.
+/// How to make one sound: its description, its length in frames (known without rendering), the
+/// code that renders it into `out`, which arrives zeroed and sized frames × channels, and
+/// optionally a stream of exactly the same samples a block at a time.
 struct SoundRecipe {
     SoundInfo info;
     size_t (*frames)();
     void (*render)(std::vector<float>& out);
+    std::unique_ptr<SoundStream> (*stream)() = nullptr;
 };
 
 class SoundSet {
 public:
     static constexpr int kSampleRate = 44100;
+    /// A rendered sample as the clips hold it: clamped to full scale, rounded half away from zero.
+    static int16_t toPcm16(float v) {
+        v = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
+        return static_cast<int16_t>(v + (v >= 0.0f ? 0.5f : -0.5f));
+    }
 
     /// Adds recipes to the catalogue while static objects are made (a name given twice, or a
     /// recipe added once the catalogue is in use, is a programming error: std::logic_error).
@@ -66,9 +78,9 @@ public:
     /// Renders every sound afresh (no cache), in catalogue order, on up to `threads` worker
     /// threads (0: one per core, at most one per sound).
     static std::vector<std::vector<float>> renderAll(unsigned threads = 0);
-    /// Generates every clip of the set now, on worker threads (the start-up warm-up; later uses
-    /// cost nothing), leaving alone the clips already made once (even if their samples were
-    /// released since). Returns once all are made.
+    /// Generates every clip of the set now, on worker threads (tests and tools that listen to
+    /// the whole set; the game makes only what a scene uses), leaving alone the clips already
+    /// made once (even if their samples were released since). Returns once all are made.
     static void generateAll(unsigned threads = 0);
 };
 

@@ -145,6 +145,7 @@ Transform& Transform::root() {
 
 void Transform::markChanged() {
     ++m_changes;
+    if (m_watcher) m_watcher->transformChanged(*this);
     if (!m_object) return;  // still being built: no children yet
     for (const auto& child : m_object->children()) child->transform().markChanged();
 }

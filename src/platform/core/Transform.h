@@ -9,6 +9,18 @@ namespace rw {
 
 enum class Space { Self, World };
 
+class Transform;
+
+/// Told when a transform it watches changes, or one of the transform's ancestors (the physics
+/// world keeps its list of colliders to update this way instead of looking at every collider).
+class TransformWatcher {
+public:
+    virtual void transformChanged(Transform& changed) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform : public Component {
 public:
     Vector3 localPosition() const { return m_localPosition; }
@@ -60,6 +72,9 @@ public:
     /// Bumped on every change of this transform or an ancestor's (physics and rendering poll it
     /// every step for every collider and renderer, so reading it costs no walk up the hierarchy).
     uint64_t changeCount() const { return m_changes; }
+    /// The one watcher of this transform (nullptr: none); it must clear itself before it goes.
+    void setWatcher(TransformWatcher* watcher) { m_watcher = watcher; }
+    TransformWatcher* watcher() const { return m_watcher; }
 
 protected:
     /// Bumps this transform's count and every descendant's: their world poses moved with it.
@@ -70,6 +85,7 @@ private:
     Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::one();
     uint64_t m_changes = 0;
+    TransformWatcher* m_watcher = nullptr;
 };
 
 }  // namespace rw

@@ -105,8 +105,19 @@ btTransform WorldImpl::bodyPose(const BodyEntry& b) const {
 
 // ---- construction -----------------------------------------------------------------------------
 
+namespace {
+// Bullet's pools start at 4096 contact manifolds and collision algorithms (about 4.4 MB, all
+// touched when made); a level has a few dozen touching pairs, and past the pool Bullet allocates.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+}  // namespace
+
 WorldImpl::WorldImpl(Engine& e)
-    : engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : engine(e), config(poolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.setGravity(toBt(gravity));
     filter.world = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -137,6 +148,8 @@ WorldImpl::~WorldImpl() {
         if (w->wheel) stateOf(*w->wheel).entry = nullptr;
     for (auto& j : joints)
         if (j->joint) j->joint->setEntry(nullptr);
+    for (auto& [object, w] : watches)
+        if (w->transform->watcher() == w.get()) w->transform->setWatcher(nullptr);
 }
 
 void WorldImpl::step(float dt) {

@@ -343,7 +343,22 @@ void WorldImpl::sync() {
         }
         for (auto& w : wheels) setWheelOwner(*w, findOwner(w->object));
     }
-    for (size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
+    for (auto& b : bodies) {
+        for (ColliderEntry* c : b->solids) queueSync(*c);
+        for (ColliderEntry* c : b->triggers) queueSync(*c);
+    }
+    for (size_t i = 0, n = std::min(colliders.size(), kFieldChecksPerStep); i < n; ++i) {
+        if (fieldCheckCursor >= colliders.size()) fieldCheckCursor = 0;
+        queueSync(*colliders[fieldCheckCursor++]);
+    }
+    // By index: updating one may queue another (a collider that changed owner).
+    for (size_t i = 0; i < toSync.size(); ++i) {
+        ColliderEntry* c = toSync[i];
+        if (!c) continue;  // removed since it was queued
+        c->queued = false;
+        syncCollider(*c);
+    }
+    toSync.clear();
     anyInterpolated = false;
     for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
     for (size_t i = 0; i < wheels.size(); ++i) syncWheel(*this, *wheels[i]);

@@ -60,7 +60,41 @@ ColliderEntry* WorldImpl::addCollider(Collider& c) {
     ColliderEntry* raw = e.get();
     colliders.push_back(std::move(e));
     c.setEntry(raw);
+    watch(*raw);
+    queueSync(*raw);
     return raw;
+}
+
+void ObjectWatch::transformChanged(Transform& /*changed*/) {
+    for (ColliderEntry* c : colliders) world->queueSync(*c);
+}
+
+void WorldImpl::queueSync(ColliderEntry& c) {
+    if (c.queued) return;
+    c.queued = true;
+    toSync.push_back(&c);
+}
+
+void WorldImpl::watch(ColliderEntry& c) {
+    std::unique_ptr<ObjectWatch>& w = watches[c.object];
+    if (!w) {
+        w = std::make_unique<ObjectWatch>();
+        w->world = this;
+        w->transform = &c.object->transform();
+        w->transform->setWatcher(w.get());
+    }
+    w->colliders.push_back(&c);
+}
+
+void WorldImpl::unwatch(ColliderEntry& c) {
+    auto it = watches.find(c.object);
+    if (it == watches.end()) return;
+    auto& list = it->second->colliders;
+    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    if (list.empty()) {
+        if (it->second->transform->watcher() == it->second.get()) it->second->transform->setWatcher(nullptr);
+        watches.erase(it);
+    }
 }
 
 /// Wakes the sleeping bodies near a static shape that moves or goes (a crate asleep on a floor
@@ -87,6 +121,8 @@ void WorldImpl::removeCollider(ColliderEntry& c) {
     purgePairs(c, true);
     removeObject(c);
     setOwner(c, nullptr);
+    unwatch(c);
+    if (c.queued) std::replace(toSync.begin(), toSync.end(), &c, static_cast<ColliderEntry*>(nullptr));
     if (c.collider) c.collider->setEntry(nullptr);
     swapRemove(colliders, c);
 }
@@ -126,11 +162,13 @@ void WorldImpl::removeBody(BodyEntry& b) {
         c->childIndex = -1;
         c->objectDirty = true;
         c->seenChange = UINT64_MAX;
+        queueSync(*c);
     }
     for (ColliderEntry* c : b.triggers) {
         c->body = nullptr;
         c->objectDirty = true;
         c->seenChange = UINT64_MAX;
+        queueSync(*c);
     }
     for (WheelEntry* w : b.wheels) {
         w->body = nullptr;
@@ -216,6 +254,7 @@ void WorldImpl::setOwner(ColliderEntry& c, BodyEntry* owner) {
         if (!c.params.isTrigger) suspendBody(*owner);
     }
     c.objectDirty = true;
+    queueSync(c);
 }
 
 void WorldImpl::setWheelOwner(WheelEntry& w, BodyEntry* owner) {

@@ -25,18 +25,20 @@ void GlFramebuffers::destroy() {
 }
 
 namespace {
-// A framebuffer of one colour and one depth renderbuffer of this size.
-void makeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth) {
+// A framebuffer of one colour renderbuffer of this size and, when `withDepth`, a depth one.
+void makeTarget(int width, int height, bool withDepth, GLuint& fbo, GLuint& color, GLuint& depth) {
     glGenFramebuffers(1, &fbo);
     glGenRenderbuffers(1, &color);
-    glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (withDepth) {
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::error("a frame buffer of {}×{} is incomplete", width, height);
 }
@@ -56,9 +58,11 @@ void GlFramebuffers::ensure(int width, int height, int viewWidth, int viewHeight
     m_viewWidth = viewWidth;
     m_viewHeight = viewHeight;
     bool scaled = viewWidth != width || viewHeight != height;
-    if (scaled) makeTarget(viewWidth, viewHeight, m_viewFbo, m_viewColor, m_viewDepth);
+    if (scaled) makeTarget(viewWidth, viewHeight, true, m_viewFbo, m_viewColor, m_viewDepth);
     m_hasFrame = false;
-    makeTarget(width, height, m_frameFbo, m_frameColor, m_frameDepth);
+    // Behind a scaled view the frame only takes the stretched view and the overlays, which draw
+    // without a depth test: it needs no depth buffer of its own.
+    makeTarget(width, height, !scaled, m_frameFbo, m_frameColor, m_frameDepth);
     if (m_samples > 1 && !scaled) {
         glGenFramebuffers(1, &m_msaaFbo);
         glGenRenderbuffers(1, &m_msaaColor);

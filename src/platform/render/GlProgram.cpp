@@ -24,12 +24,18 @@ GLint GlProgram::u(const char* name) {
     return loc;
 }
 
-bool GlProgram::build(const char* vs, const char* fs, std::string* error) {
+bool GlProgram::build(const char* vs, const char* fs, std::string* error, const std::string& defines) {
+    std::string fragment = fs;
+    if (!defines.empty()) {
+        size_t afterVersion = fragment.find('\n');
+        fragment.insert(afterVersion == std::string::npos ? fragment.size() : afterVersion + 1, defines);
+    }
+    const char* fragmentSource = fragment.c_str();
     GLuint v = glCreateShader(GL_VERTEX_SHADER);
     glShaderSource(v, 1, &vs, nullptr);
     glCompileShader(v);
     GLuint f = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(f, 1, &fs, nullptr);
+    glShaderSource(f, 1, &fragmentSource, nullptr);
     glCompileShader(f);
     bool ok = shaderOk(v, error) && shaderOk(f, error);
     if (ok) {

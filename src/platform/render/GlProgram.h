@@ -13,8 +13,10 @@ struct GlProgram {
     GLuint id = 0;
     std::unordered_map<std::string, GLint> uniforms;
 
-    /// Compiles and links the two stages; false with the compiler's or linker's reason.
-    bool build(const char* vertexSource, const char* fragmentSource, std::string* error);
+    /// Compiles and links the two stages; false with the compiler's or linker's reason. `defines`
+    /// ("#define NAME VALUE" lines) go into the fragment stage right after its #version line.
+    bool build(const char* vertexSource, const char* fragmentSource, std::string* error,
+               const std::string& defines = {});
     /// The location of a uniform (-1 when the program does not use it).
     GLint u(const char* name);
 };

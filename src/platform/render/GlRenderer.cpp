@@ -74,7 +74,11 @@ GlRenderer::GlRenderer(Engine& engine, RenderSystem& system)
 GlRenderer::~GlRenderer() {
     if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
     if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
-    for (Program* p : {&m_surface, &m_depth, &m_sky, &m_particle})
+    for (Program& p : m_surfaces)
+        if (p.id) glDeleteProgram(p.id);
+    for (Program& p : m_skies)
+        if (p.id) glDeleteProgram(p.id);
+    for (Program* p : {&m_depth, &m_particle})
         if (p->id) glDeleteProgram(p->id);
     GLuint vaos[] = {m_emptyVao, m_particleVao, m_trailVao};
     glDeleteVertexArrays(3, vaos);
@@ -83,15 +87,9 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(int msaaSamples, std::string* error) {
-    if (!m_surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, error) ||
-        !m_depth.build(gl::kDepthVertex, gl::kDepthFragment, error) ||
-        !m_sky.build(gl::kSkyVertex, gl::kSkyFragment, error) ||
+    if (!m_depth.build(gl::kDepthVertex, gl::kDepthFragment, error) ||
         !m_particle.build(gl::kParticleVertex, gl::kParticleFragment, error))
         return false;
-    glUseProgram(m_surface.id);
-    glUniform1i(m_surface.u("uMainTex"), 0);
-    glUniform1i(m_surface.u("uShadowMap"), 1);
-    glUseProgram(0);
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -112,6 +110,16 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
     }
     m_samples = samples;
     m_targets.setSamples(samples);
+    // The variants with every feature on are built now, so that a fault in the sources shows at start.
+    int full = surfaceVariant(true, true, true, 3);
+    Program& sky = m_skies[3];
+    if (!m_surfaces[full].build(gl::kSurfaceVertex, gl::kSurfaceFragment, error, surfaceDefines(full)) ||
+        !sky.build(gl::kSkyVertex, gl::kSkyFragment, error, "#define STARS 1\n#define CLOUDS 1\n"))
+        return false;
+    glUseProgram(m_surfaces[full].id);
+    glUniform1i(m_surfaces[full].u("uMainTex"), 0);
+    glUniform1i(m_surfaces[full].u("uShadowMap"), 1);
+    glUseProgram(0);
 
     glGenVertexArrays(1, &m_emptyVao);
     glGenBuffers(1, &m_instanceVbo);
@@ -236,6 +244,7 @@ GlRenderer::SceneLook GlRenderer::sceneLook() {
     if (look.settings) {
         look.sky = look.settings->skybox.get();
         look.fog = look.settings->fog;
+        if (look.fog) look.fogMode = static_cast<int>(look.settings->fogMode) + 1;
     } else {
         look.sky = m_engine.system<RenderResources>().material("Sky_Sunny").get();
     }
@@ -273,11 +282,9 @@ void GlRenderer::setFrameUniforms(Program& p, Camera& camera, const Matrix4& vie
         glUniform4f(p.u("uFogParams"), static_cast<float>(look.settings->fogMode), look.settings->fogDensity,
                     look.settings->fogStartDistance, look.settings->fogEndDistance);
     }
-    glUniform1f(p.u("uShadowOn"), m_shadowValid ? 1.0f : 0.0f);
     glUniform1f(p.u("uShadowStrength"), look.light ? clamp01(look.light->shadowStrength) : 0.0f);
     float texel = m_shadowSize > 0 ? 1.0f / m_shadowSize : 0;
     glUniform2f(p.u("uShadowTexel"), texel, texel);
-    glUniform1i(p.u("uShadowTaps"), m_software ? 1 : 5);
     glUniform2f(p.u("uShadowFade"), m_shadowDistance * 0.8f, m_shadowDistance);
     if (look.sky) {
         uniform3c(p.u("uSkyTop"), look.sky->skyTop);
@@ -302,18 +309,82 @@ void GlRenderer::applyBlend(BlendMode mode) {
     }
 }
 
-void GlRenderer::bindMaterial(const Material& m, bool sceneFog) {
+int GlRenderer::surfaceVariant(bool lit, bool shadows, bool reflect, int fogMode) {
+    // Unlit surfaces have neither shadows nor reflections: those bits stay 0 for them.
+    return (lit ? 1 : 0) | (lit && shadows ? 2 : 0) | (lit && reflect ? 4 : 0) |
+           (std::clamp(fogMode, 0, 3) << 3);
+}
+
+std::string GlRenderer::surfaceDefines(int variant) const {
+    std::string d;
+    d += "#define LIT " + std::to_string(variant & 1) + "\n";
+    d += "#define SHADOWS " + std::to_string((variant >> 1) & 1) + "\n";
+    d += "#define REFLECT " + std::to_string((variant >> 2) & 1) + "\n";
+    d += "#define FOG_MODE " + std::to_string((variant >> 3) & 3) + "\n";
+    // One filtered comparison where every sample costs CPU time, five elsewhere.
+    d += m_software ? "#define SHADOW_TAPS 1\n" : "#define SHADOW_TAPS 5\n";
+    return d;
+}
+
+GlRenderer::Program& GlRenderer::useSurface(int variant) {
+    Program& p = m_surfaces[static_cast<size_t>(variant)];
+    if (!p.id) {
+        std::string error;
+        if (p.build(gl::kSurfaceVertex, gl::kSurfaceFragment, &error, surfaceDefines(variant))) {
+            glUseProgram(p.id);
+            glUniform1i(p.u("uMainTex"), 0);
+            glUniform1i(p.u("uShadowMap"), 1);
+        } else if (!m_programErrorLogged) {
+            m_programErrorLogged = true;
+            Log::error("surface shader variant {}: {}", variant, error);
+        }
+    }
+    glUseProgram(p.id);
+    uint64_t& passOf = m_surfacePassOf[static_cast<size_t>(variant)];
+    if (m_pass.camera && passOf != m_pass.serial) {
+        setFrameUniforms(p, *m_pass.camera, m_pass.viewProj, m_pass.look);
+        passOf = m_pass.serial;
+    }
+    return p;
+}
+
+void GlRenderer::beginSurfacePass(Camera& camera, const Matrix4& viewProj, const SceneLook& look) {
+    m_pass.camera = &camera;
+    m_pass.viewProj = viewProj;
+    m_pass.look = look;
+    ++m_pass.serial;
+}
+
+GlRenderer::Program& GlRenderer::skyProgram(bool stars, bool clouds) {
+    Program& p = m_skies[(stars ? 1 : 0) | (clouds ? 2 : 0)];
+    if (!p.id) {
+        std::string error;
+        std::string defines = std::string("#define STARS ") + (stars ? "1" : "0") + "\n#define CLOUDS " +
+                              (clouds ? "1" : "0") + "\n";
+        if (!p.build(gl::kSkyVertex, gl::kSkyFragment, &error, defines) && !m_programErrorLogged) {
+            m_programErrorLogged = true;
+            Log::error("sky shader variant: {}", error);
+        }
+    }
+    return p;
+}
+
+void GlRenderer::bindMaterial(const Material& m, int sceneFogMode) {
+    bool lit = m.shader == ShaderKind::Lit;
+    int variant = surfaceVariant(lit, m_shadowValid, m.reflectivity > 0, m.fog ? sceneFogMode : 0);
+    setMaterialUniforms(useSurface(variant), m);
+}
+
+void GlRenderer::setMaterialUniforms(Program& p, const Material& m) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_resources.texture(m.mainTexture));
-    glUniform4f(m_surface.u("uTexST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+    glUniform4f(p.u("uTexST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                 m.mainTextureOffset.y);
-    uniformColor(m_surface.u("uColor"), m.color);
-    uniformColor(m_surface.u("uSpecColor"), m.specColor);
-    uniformColor(m_surface.u("uEmission"), m.emissionColor);
-    glUniform1f(m_surface.u("uGloss"), clamp01(m.glossiness));
-    glUniform1f(m_surface.u("uReflect"), clamp01(m.reflectivity));
-    glUniform1i(m_surface.u("uUnlit"), m.shader == ShaderKind::Lit ? 0 : 1);
-    glUniform1i(m_surface.u("uFog"), sceneFog && m.fog ? 1 : 0);
+    uniformColor(p.u("uColor"), m.color);
+    uniformColor(p.u("uSpecColor"), m.specColor);
+    uniformColor(p.u("uEmission"), m.emissionColor);
+    glUniform1f(p.u("uGloss"), clamp01(m.glossiness));
+    glUniform1f(p.u("uReflect"), clamp01(m.reflectivity));
     if (m.doubleSided)
         glDisable(GL_CULL_FACE);
     else
@@ -350,9 +421,9 @@ void GlRenderer::drawCamera(Camera& camera, RenderStats& stats) {
     clearViewport(camera);
     gather(camera, viewProj, stats);
     drawOpaque(camera, viewProj, look, stats);
-    bool skyDrawn = camera.clearFlags == CameraClear::Skybox && look.sky;
-    if (skyDrawn) drawSky(camera, viewProj, look, stats);
-    drawTransparent(camera, viewProj, look, skyDrawn, stats);
+    if (camera.clearFlags == CameraClear::Skybox && look.sky) drawSky(camera, viewProj, look, stats);
+    drawTransparent(camera, look, stats);
+    m_pass.camera = nullptr;  // programs made current later (the warm-up's) get no camera's uniforms
 }
 
 void GlRenderer::clearViewport(Camera& camera) {
@@ -445,8 +516,7 @@ void GlRenderer::drawOpaque(Camera& camera, const Matrix4& viewProj, const Scene
     for (const DrawItem& d : m_opaque)
         m_instances.push_back(instanceOf(*d.renderer, d.renderer->receiveShadows));
     uploadInstances();
-    glUseProgram(m_surface.id);
-    setFrameUniforms(m_surface, camera, viewProj, look);
+    beginSurfacePass(camera, viewProj, look);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_shadowValid ? m_shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -464,7 +534,7 @@ void GlRenderer::drawOpaque(Camera& camera, const Matrix4& viewProj, const Scene
                m_opaque[j].firstIndex == d.firstIndex)
             ++j;
         if (d.material != bound) {
-            bindMaterial(*d.material, look.fog);
+            bindMaterial(*d.material, look.fogMode);
             bound = d.material;
         }
         if (d.mesh != boundMesh) {
@@ -477,10 +547,9 @@ void GlRenderer::drawOpaque(Camera& camera, const Matrix4& viewProj, const Scene
     glBindVertexArray(0);
 }
 
-// Blended things, farthest first, without writing depth. The sky (drawn just before, when it is)
-// leaves its own program bound, so the surface program is set up again before the next mesh.
-void GlRenderer::drawTransparent(Camera& camera, const Matrix4& viewProj, const SceneLook& look,
-                                 bool skyDrawn, RenderStats& stats) {
+// Blended things, farthest first, without writing depth. Every mesh and trail binds its material,
+// which makes its surface program current again after the sky's or the particles'.
+void GlRenderer::drawTransparent(Camera& camera, const SceneLook& look, RenderStats& stats) {
     m_instances.clear();
     for (const BlendItem& b : m_blended)
         if (b.kind == BlendKind::Mesh)
@@ -490,26 +559,14 @@ void GlRenderer::drawTransparent(Camera& camera, const Matrix4& viewProj, const 
     glDepthFunc(GL_LESS);
     glDepthMask(GL_FALSE);
     size_t meshInstance = 0;
-    bool surfaceReady = !skyDrawn;  // the surface program with this camera's uniforms is in use
     for (const BlendItem& b : m_blended) {
         if (b.kind == BlendKind::Mesh) {
-            if (!surfaceReady) {
-                glUseProgram(m_surface.id);
-                setFrameUniforms(m_surface, camera, viewProj, look);
-                surfaceReady = true;
-            }
-            bindMaterial(*b.mesh.material, look.fog);
+            bindMaterial(*b.mesh.material, look.fogMode);
             glBindVertexArray(b.mesh.mesh->vao);
             drawInstanced(b.mesh, meshInstance++, 1, stats);
         } else if (b.kind == BlendKind::Particles) {
             drawParticles(*b.particles, camera, stats);
-            surfaceReady = false;
         } else {
-            if (!surfaceReady) {
-                glUseProgram(m_surface.id);
-                setFrameUniforms(m_surface, camera, viewProj, look);
-                surfaceReady = true;
-            }
             drawTrail(*b.trail, camera, stats);
         }
     }

@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,9 @@ public:
     /// Uploads the painted textures and draws every state combination once offscreen, within
     /// about `budgetMs` a call (see GlWarmUp.cpp); true once everything is warm.
     bool warmUp(double budgetMs);
+    /// The combinations the warm-up draws: ten surface variants in three blends, plain and
+    /// textured; the shadow pass; four skies; the particles in two blends.
+    static constexpr int kWarmUpCombinations = 10 * 6 + 1 + 4 + 2;
 
 private:
     using GpuMesh = GlResourceCache::GpuMesh;
@@ -89,6 +93,7 @@ private:
         Vector3 lightDir{0, -1, 0};  // the direction light travels
         Color lightColor{1, 1, 1, 1};
         bool fog = false;
+        int fogMode = 0;  // the surface shader's FOG_MODE: 0 none, else the scene's mode + 1
     };
 
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
@@ -100,8 +105,7 @@ private:
     void clearViewport(Camera& camera);
     void gather(Camera& camera, const Matrix4& viewProj, RenderStats& stats);
     void drawOpaque(Camera& camera, const Matrix4& viewProj, const SceneLook& look, RenderStats& stats);
-    void drawTransparent(Camera& camera, const Matrix4& viewProj, const SceneLook& look, bool skyDrawn,
-                         RenderStats& stats);
+    void drawTransparent(Camera& camera, const SceneLook& look, RenderStats& stats);
     void drawInstanced(const DrawItem& d, size_t firstInstance, size_t count, RenderStats& stats);
     static Instance instanceOf(const MeshRenderer& renderer, bool receiveShadows);
     void shadowPass(Camera& camera, const SceneLook& look, RenderStats& stats);
@@ -111,7 +115,22 @@ private:
     /// The sky's full-screen triangle with the state it draws with (its program bound).
     void drawSkyTriangle();
     void setFrameUniforms(Program& p, Camera& camera, const Matrix4& viewProj, const SceneLook& look);
-    void bindMaterial(const Material& m, bool lit);
+
+    // Surface shader variants (see kSurfaceFragment): lit or not, shadow map sampled or not, sky
+    // reflection or not, and the fog's mode, packed in an index.
+    static constexpr int kSurfaceVariants = 32;
+    static int surfaceVariant(bool lit, bool shadows, bool reflect, int fogMode);
+    std::string surfaceDefines(int variant) const;
+    /// The program of a surface variant, built on first use, made current, and given the current
+    /// camera's frame uniforms once per camera (see beginSurfacePass).
+    Program& useSurface(int variant);
+    /// From here on, surface programs made current get this camera's frame uniforms.
+    void beginSurfacePass(Camera& camera, const Matrix4& viewProj, const SceneLook& look);
+    /// Picks the material's surface variant, makes it current and sets the material's uniforms and state.
+    void bindMaterial(const Material& m, int sceneFogMode);
+    void setMaterialUniforms(Program& p, const Material& m);
+    /// The sky program with or without stars and clouds, built on first use.
+    Program& skyProgram(bool stars, bool clouds);
     void uploadInstances();
     void pointInstanceAttributes(size_t firstInstance);
     void drawSky(Camera& camera, const Matrix4& viewProj, const SceneLook& look, RenderStats& stats);
@@ -142,7 +161,17 @@ private:
     bool m_shadowValid = false;
     float m_shadowDistance = 0;
 
-    Program m_surface, m_depth, m_sky, m_particle;
+    std::array<Program, kSurfaceVariants> m_surfaces;
+    std::array<uint64_t, kSurfaceVariants> m_surfacePassOf{};  // the pass whose uniforms each program has
+    std::array<Program, 4> m_skies;
+    Program m_depth, m_particle;
+    struct SurfacePass {
+        Camera* camera = nullptr;
+        Matrix4 viewProj;
+        SceneLook look;
+        uint64_t serial = 0;
+    } m_pass;
+    bool m_programErrorLogged = false;
     WarmUp m_warm;
     GLuint m_emptyVao = 0;
     GLuint m_instanceVbo = 0;

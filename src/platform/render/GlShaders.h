@@ -41,6 +41,14 @@ void main() {
 }
 )";
 
+// The surface's fragment stage. The renderer compiles it once per variant with these defined
+// (see surfaceVariantDefines): a software rasterizer runs both sides of every branch on a uniform,
+// so work a draw does not need is left out of its variant instead of skipped at run time.
+//   LIT          1: sun, ambient, specular and the soft shoulder; 0: the base colour as it is
+//   SHADOWS      1: the sun's shadow map is sampled
+//   SHADOW_TAPS  1: one filtered comparison; 5: four more around it for a softer edge
+//   REFLECT      1: the sky's reflection with a Fresnel rim
+//   FOG_MODE     0: no fog; 1 linear, 2 exponential, 3 exponential squared
 inline constexpr const char* kSurfaceFragment = R"(#version 330 core
 in vec3 vPos;
 in vec3 vNormal;
@@ -56,8 +64,6 @@ uniform vec4 uSpecColor;
 uniform vec4 uEmission;
 uniform float uGloss;
 uniform float uReflect;
-uniform int uUnlit;
-uniform int uFog;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbSky;
@@ -65,73 +71,83 @@ uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec4 uFogParams;
-uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
-uniform int uShadowTaps;
 uniform vec2 uShadowFade;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 
+#if LIT && SHADOWS
 float shadowAt(float dist) {
-    if (uShadowOn < 0.5 || vReceive < 0.5) return 1.0;
+    if (vReceive < 0.5) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // One filtered comparison (2×2 texels) where every sample costs CPU time, five elsewhere.
     float s = texture(uShadowMap, p);
-    if (uShadowTaps > 1) {
-        vec2 t = uShadowTexel;
-        s *= 2.0;
-        s += texture(uShadowMap, p + vec3(-1.5 * t.x, -0.5 * t.y, 0.0));
-        s += texture(uShadowMap, p + vec3(0.5 * t.x, -1.5 * t.y, 0.0));
-        s += texture(uShadowMap, p + vec3(1.5 * t.x, 0.5 * t.y, 0.0));
-        s += texture(uShadowMap, p + vec3(-0.5 * t.x, 1.5 * t.y, 0.0));
-        s /= 6.0;
-    }
+#if SHADOW_TAPS > 1
+    vec2 t = uShadowTexel;
+    s *= 2.0;
+    s += texture(uShadowMap, p + vec3(-1.5 * t.x, -0.5 * t.y, 0.0));
+    s += texture(uShadowMap, p + vec3(0.5 * t.x, -1.5 * t.y, 0.0));
+    s += texture(uShadowMap, p + vec3(1.5 * t.x, 0.5 * t.y, 0.0));
+    s += texture(uShadowMap, p + vec3(-0.5 * t.x, 1.5 * t.y, 0.0));
+    s /= 6.0;
+#endif
     float fade = clamp((uShadowFade.y - dist) / max(uShadowFade.y - uShadowFade.x, 0.001), 0.0, 1.0);
     return mix(1.0, s, uShadowStrength * fade);
 }
+#endif
 
+#if LIT && REFLECT
 vec3 skyColor(vec3 d) {
-    if (d.y >= 0.0) return mix(uSkyHorizon, uSkyTop, pow(d.y, 0.5));
-    return mix(uSkyHorizon, uSkyGround, pow(min(-d.y * 3.0, 1.0), 0.5));
+    if (d.y >= 0.0) return mix(uSkyHorizon, uSkyTop, sqrt(d.y));
+    return mix(uSkyHorizon, uSkyGround, sqrt(min(-d.y * 3.0, 1.0)));
 }
+#endif
 
 void main() {
     vec4 base = texture(uMainTex, vUv) * uColor * vColor;
     vec3 toCam = uCamPos - vPos;
     float dist = length(toCam);
-    vec3 col;
-    if (uUnlit == 1) {
-        col = base.rgb + uEmission.rgb;
-    } else {
-        vec3 N = normalize(vNormal);
-        if (!gl_FrontFacing) N = -N;
-        vec3 V = toCam / max(dist, 0.0001);
-        vec3 L = uLightDir;
-        float ndl = max(dot(N, L), 0.0);
-        float sh = shadowAt(dist);
-        vec3 amb = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
-        vec3 H = normalize(L + V);
-        float shin = exp2(uGloss * 10.0 + 1.0);
-        float specular = pow(max(dot(N, H), 0.0), shin) * ndl * (0.25 + uGloss);
-        col = base.rgb * (amb + uLightColor * (ndl * sh)) + uSpecColor.rgb * uLightColor * (specular * sh);
-        float fres = pow(1.0 - max(dot(N, V), 0.0), 4.0);
-        vec3 env = skyColor(reflect(-V, N));
-        col = mix(col, env * (0.55 + 0.45 * sh), clamp(uReflect * (0.12 + 0.88 * fres), 0.0, 1.0));
-        // A soft shoulder keeps bright sunlit surfaces from clipping to flat white.
-        vec3 over = max(col - vec3(0.8), vec3(0.0));
-        col = min(col, vec3(0.8)) + 0.2 * (vec3(1.0) - exp(-over * 5.0));
-        col += uEmission.rgb;
-    }
-    if (uFog == 1) {
-        float f;
-        if (uFogParams.x < 0.5) f = clamp((uFogParams.w - dist) / max(uFogParams.w - uFogParams.z, 0.001), 0.0, 1.0);
-        else if (uFogParams.x < 1.5) f = exp(-uFogParams.y * dist);
-        else f = exp(-(uFogParams.y * dist) * (uFogParams.y * dist));
-        col = mix(uFogColor, col, f);
-    }
+#if LIT
+    vec3 N = normalize(vNormal);
+    if (!gl_FrontFacing) N = -N;
+    vec3 V = toCam / max(dist, 0.0001);
+    vec3 L = uLightDir;
+    float ndl = max(dot(N, L), 0.0);
+#if SHADOWS
+    float sh = shadowAt(dist);
+#else
+    float sh = 1.0;
+#endif
+    vec3 amb = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
+    vec3 H = normalize(L + V);
+    float shin = exp2(uGloss * 10.0 + 1.0);
+    float specular = pow(max(dot(N, H), 0.0), shin) * ndl * (0.25 + uGloss);
+    vec3 col = base.rgb * (amb + uLightColor * (ndl * sh)) + uSpecColor.rgb * uLightColor * (specular * sh);
+#if REFLECT
+    float rim = 1.0 - max(dot(N, V), 0.0);
+    rim *= rim;
+    float fres = rim * rim;
+    vec3 env = skyColor(reflect(-V, N));
+    col = mix(col, env * (0.55 + 0.45 * sh), clamp(uReflect * (0.12 + 0.88 * fres), 0.0, 1.0));
+#endif
+    // A soft shoulder keeps bright sunlit surfaces from clipping to flat white.
+    vec3 over = max(col - vec3(0.8), vec3(0.0));
+    col = min(col, vec3(0.8)) + 0.2 * (vec3(1.0) - exp(-over * 5.0));
+    col += uEmission.rgb;
+#else
+    vec3 col = base.rgb + uEmission.rgb;
+#endif
+#if FOG_MODE == 1
+    float f = clamp((uFogParams.w - dist) / max(uFogParams.w - uFogParams.z, 0.001), 0.0, 1.0);
+    col = mix(uFogColor, col, f);
+#elif FOG_MODE == 2
+    col = mix(uFogColor, col, exp(-uFogParams.y * dist));
+#elif FOG_MODE == 3
+    float fd = uFogParams.y * dist;
+    col = mix(uFogColor, col, exp(-fd * fd));
+#endif
     fragColor = vec4(col, base.a);
 }
 )";
@@ -151,7 +167,8 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The sky: one triangle covering the screen at the far plane.
+// The sky: one triangle covering the screen at the far plane. Its fragment stage is compiled once
+// per variant with STARS and CLOUDS defined 0 or 1 (a sky without stars pays nothing for them).
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 out vec2 vNdc;
 void main() {
@@ -182,6 +199,7 @@ uniform int uFog;
 uniform vec3 uFogColor;
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+#if CLOUDS
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
@@ -196,6 +214,7 @@ float fbm(vec2 p) {
     }
     return s / 0.9375;
 }
+#endif
 
 void main() {
     vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -212,7 +231,8 @@ void main() {
         float glow = pow(max(cs, 0.0), 48.0) * 0.45 + pow(max(cs, 0.0), 6.0) * 0.18;
         col += uSunColor * (disc * 1.6 + glow * (1.0 - 0.6 * uCloud));
     }
-    if (uStars > 0.0 && y > 0.0) {
+#if STARS
+    if (y > 0.0) {
         vec2 sp = d.xz / (y + 1.0) * 160.0;
         vec2 cell = floor(sp);
         float h = hash(cell);
@@ -223,7 +243,9 @@ void main() {
             col += vec3(0.9, 0.95, 1.0) * uStars * b * (0.5 + 0.5 * fract(h * 97.0));
         }
     }
-    if (uCloud > 0.0 && y > 0.0) {
+#endif
+#if CLOUDS
+    if (y > 0.0) {
         vec2 uv = d.xz / (y + 0.1) * 0.55 + vec2(uTime * uCloudSpeed, uTime * uCloudSpeed * 0.35);
         float n = fbm(uv);
         float cov = smoothstep(1.0 - uCloud * 0.85 - 0.1, 1.0 - uCloud * 0.85 + 0.15, n + 0.25 * uCloud);
@@ -231,6 +253,7 @@ void main() {
         vec3 cc = uCloudColor * shade + uSunColor * pow(max(cs, 0.0), 5.0) * 0.25;
         col = mix(col, cc, cov * smoothstep(0.0, 0.15, y) * 0.95);
     }
+#endif
     if (uFog == 1) col = mix(col, uFogColor, exp(-max(y, 0.0) * 9.0) * 0.9);
     fragColor = vec4(col, 1.0);
 }

@@ -3,10 +3,12 @@
 // texture uploads and mipmaps it. The warm-up does both ahead of time, a few milliseconds a frame
 // from the first frames on (while the splash and loading pictures are up), into a small offscreen
 // buffer nobody sees: every procedural texture as the background painter finishes it, then every
-// combination the scenes draw with — the surface shader opaque and blended (alpha, additive),
-// plain and textured, with and without the sun's shadow map; the shadow pass; the sky; the
-// particles in both blends.
+// combination the scenes draw with — each surface shader variant they use (lit with and without
+// the sun's shadow map and the sky's reflection, and unlit; without fog and with the exponential-
+// squared fog every scene has) opaque and blended (alpha, additive), plain and textured; the shadow
+// pass; the sky with and without stars and clouds; the particles in both blends.
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "platform/core/Engine.h"
@@ -21,8 +23,10 @@ namespace rw {
 using namespace gl;
 
 namespace {
-constexpr int kWarmSize = 16;  // pixels of the offscreen buffer
-}
+constexpr int kWarmSize = 16;      // pixels of the offscreen buffer
+constexpr int kWarmFog = 3;        // the surface shader's FOG_MODE of exponential-squared fog
+constexpr int kSurfaceCombos = 6;  // per variant: three blends, plain and textured
+}  // namespace
 
 GlRenderer::WarmUp::~WarmUp() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -63,8 +67,17 @@ bool GlRenderer::warmUp(double budgetMs) {
         m_warm.done = true;
         return true;
     }
-    // The combinations, one a step: 0–11 surfaces, 12 the shadow pass, 13 the sky, 14–15 particles.
-    constexpr int kSteps = 16;
+    // The combinations, one a step: the surfaces, then the shadow pass, the four skies, the particles.
+    std::array<int, 10> variants{};
+    size_t nv = 0;
+    for (int fog : {kWarmFog, 0}) {
+        for (int shadows : {1, 0})
+            for (int reflect : {0, 1}) variants[nv++] = surfaceVariant(true, shadows, reflect, fog);
+        variants[nv++] = surfaceVariant(false, false, false, fog);
+    }
+    const int surfaceSteps = static_cast<int>(variants.size()) * kSurfaceCombos;
+    const int kSteps = surfaceSteps + 1 + 4 + 2;
+    static_assert(kWarmUpCombinations == 10 * kSurfaceCombos + 1 + 4 + 2);
     const GpuMesh* mesh = gpuMesh(m_warm.mesh);
     Instance identity{};
     identity.model[0] = identity.model[5] = identity.model[10] = identity.model[15] = 1;
@@ -82,30 +95,31 @@ bool GlRenderer::warmUp(double budgetMs) {
         glCullFace(GL_BACK);
         m_instances.assign(1, identity);
         uploadInstances();
-        if (step < 12) {
+        if (step < surfaceSteps) {
+            int variant = variants[static_cast<size_t>(step / kSurfaceCombos)];
+            int combo = step % kSurfaceCombos;
             Material m;
-            m.blend = step % 3 == 0   ? BlendMode::Opaque
-                      : step % 3 == 1 ? BlendMode::Transparent
-                                      : BlendMode::Additive;
-            m.mainTexture = (step / 3) % 2 == 0 ? "" : "asphalt";
-            bool shadow = step >= 6;
-            glUseProgram(m_surface.id);
-            glUniform1f(m_surface.u("uShadowOn"), shadow ? 1.0f : 0.0f);
+            m.blend = combo % 3 == 0   ? BlendMode::Opaque
+                      : combo % 3 == 1 ? BlendMode::Transparent
+                                       : BlendMode::Additive;
+            m.mainTexture = combo < 3 ? "" : "asphalt";
+            bool shadow = (variant & 2) != 0;
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadow ? m_shadowTex : 0);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LESS);
             glDepthMask(m.blend == BlendMode::Opaque ? GL_TRUE : GL_FALSE);
-            bindMaterial(m, true);
+            setMaterialUniforms(useSurface(variant), m);
             glBindVertexArray(mesh->vao);
             drawInstanced(item, 0, 1, ignored);
-        } else if (step == 12) {
+        } else if (step == surfaceSteps) {
             beginShadowDraw();
             glBindVertexArray(mesh->vao);
             drawInstanced(item, 0, 1, ignored);
             glDisable(GL_POLYGON_OFFSET_FILL);
-        } else if (step == 13) {
-            glUseProgram(m_sky.id);
+        } else if (step <= surfaceSteps + 4) {
+            int sky = step - surfaceSteps - 1;
+            glUseProgram(skyProgram((sky & 1) != 0, (sky & 2) != 0).id);
             drawSkyTriangle();
         } else {
             float particle[12] = {0, 0, 0.5f, 1, 1, 1, 1, 1, 0, 0, 0, 0};
@@ -116,7 +130,7 @@ bool GlRenderer::warmUp(double budgetMs) {
             glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(particle), particle);
             glUseProgram(m_particle.id);
             glEnable(GL_BLEND);
-            if (step == 14)
+            if (step == surfaceSteps + 5)
                 glBlendFunc(GL_ONE, GL_ONE);
             else
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -136,6 +136,10 @@ void RenderSystem::setRenderScale(float scale) {
         m_renderScale = std::clamp(scale, kMinRenderScale, 1.0f);
 }
 
+int RenderSystem::warmUpCombinations() {
+    return GlRenderer::kWarmUpCombinations;
+}
+
 bool RenderSystem::softwareRasterizer() const {
     return m_gl && m_gl->software();
 }

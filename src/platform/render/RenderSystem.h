@@ -118,6 +118,8 @@ public:
     static constexpr double kWarmUpBudgetMs = 6;
     /// True once the warm-up has uploaded every texture and drawn every state combination.
     bool warmedUp() const { return m_warm; }
+    /// How many state combinations the warm-up draws (at least one a frame).
+    static int warmUpCombinations();
     /// The pixels the automatic scale allows the 3D view on a software rasterizer (960 × 540).
     static constexpr int kSoftwareViewPixels = 960 * 540;
 

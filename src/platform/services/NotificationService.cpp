@@ -31,6 +31,10 @@ std::string NotificationService::deliveryName() const {
 }
 
 NotificationService::~NotificationService() {
+    finish();
+}
+
+void NotificationService::finish() {
     if (!m_scheduler) return;
     m_scheduler->waitIdle();  // the last reminders reach the desktop before the game ends
     onEndOfFrame();

@@ -78,6 +78,8 @@ public:
 
     /// Logs what the scheduler reported as failed.
     void onEndOfFrame() override;
+    /// Waits until the last reminders have reached the desktop (the game is ending).
+    void finish();
     ~NotificationService() override;
 
 private:

@@ -14,6 +14,9 @@ void UiDrawList::use(const UiTexture& texture) {
 }
 
 void UiDrawList::triangle(const UiTexture& texture, const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+    // Drawn with alpha blending, a triangle whose corners are all fully transparent changes no
+    // pixel: it costs the rasterizer its area for nothing (faded-out panels, hidden fades).
+    if (a.color.a <= 0 && b.color.a <= 0 && c.color.a <= 0) return;
     use(texture);
     vertices.push_back(a);
     vertices.push_back(b);

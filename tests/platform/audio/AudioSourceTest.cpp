@@ -2,6 +2,8 @@
 // a speaker would have played.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AudioTestSignals.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -151,6 +153,40 @@ TEST_F(AudioLoopbackTest, ALoopingSourcePlaysPastItsLengthAndAOneShotStops) {
             EXPECT_LT(tail, 1e-6);
         EXPECT_GT(heard.rms(-1, 0, kRate / 5), 0.05) << "both play their first 0.2 s";
         engine.destroyImmediate(&s->gameObject());
+    }
+}
+
+// Music streams: its voice plays a short queue of blocks refilled as it goes. Heard, it is the
+// clip itself, round and round or once; Play starts it over.
+TEST_F(AudioLoopbackTest, AStreamedClipSoundsLikeTheHeldClipAndLoopsOrEnds) {
+    for (bool loop : {true, false}) {
+        SCOPED_TRACE(loop ? "looping" : "one-shot");
+        // Half a second: about three blocks of the stream, so the queue is refilled and goes round.
+        AudioSource* held = speaker(rw::test::sineClip("held", 400.0f, 0.5), loop);
+        held->Play();
+        Stereo heldHeard = render(1.2);
+        engine.destroyImmediate(&held->gameObject());
+
+        AudioSource* streamed = speaker(rw::test::streamedSineClip("streamed", 400.0f, 0.5), loop);
+        ASSERT_TRUE(streamed->clipData()->streams());
+        streamed->Play();
+        Stereo heard = render(1.2);
+        ASSERT_EQ(heard.frames(), heldHeard.frames());
+        size_t differing = 0;
+        for (size_t i = 0; i < heard.samples.size(); ++i)
+            if (std::fabs(heard.samples[i] - heldHeard.samples[i]) > 1e-4f) ++differing;
+        EXPECT_EQ(differing, 0u) << "every frame as the held clip plays it";
+        engine.frame(1.0 / 60.0);
+        EXPECT_EQ(streamed->isPlaying(), loop);
+        if (loop) {
+            EXPECT_NEAR(streamed->time(), 0.2, 0.02) << "1.2 s into a loop of 0.5 s";
+            streamed->Play();
+            EXPECT_LT(streamed->time(), 0.01) << "Play starts it over";
+            EXPECT_NEAR(render(0.3).zeroCrossings(), 240, 3);
+        } else {
+            EXPECT_LT(heard.rms(-1, kRate * 6 / 10, kRate), 1e-6) << "silent after its end";
+        }
+        engine.destroyImmediate(&streamed->gameObject());
     }
 }
 

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundStream.h"
 
 namespace rw::test {
 
@@ -25,6 +27,38 @@ inline std::shared_ptr<AudioClip> sineClip(std::string name, float hz, double se
         s[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * hz * static_cast<float>(i) /
                                     static_cast<float>(rate));
     return AudioClip::fromFloat(std::move(name), rate, 1, s);
+}
+
+/// The sine of sineClip a block at a time, as music streams.
+class SineStream : public SoundStream {
+public:
+    SineStream(float hz, size_t frames, float amplitude, int rate)
+        : m_hz(hz), m_frames(frames), m_amplitude(amplitude), m_rate(rate) {}
+    void next(std::span<float> out) override {
+        for (float& v : out) {
+            v = m_amplitude * std::sin(2.0f * std::numbers::pi_v<float> * m_hz * static_cast<float>(m_at) /
+                                       static_cast<float>(m_rate));
+            if (++m_at == m_frames) m_at = 0;
+        }
+    }
+    void rewind() override { m_at = 0; }
+
+private:
+    float m_hz;
+    size_t m_frames;
+    float m_amplitude;
+    int m_rate;
+    size_t m_at = 0;
+};
+
+/// sineClip as a clip that streams.
+inline std::shared_ptr<AudioClip> streamedSineClip(std::string name, float hz, double seconds,
+                                                   float amplitude = 0.5f, int rate = 44100) {
+    auto held = sineClip(name, hz, seconds, amplitude, rate);
+    size_t frames = held->frames();
+    return std::make_shared<AudioClip>(
+        std::move(name), rate, 1, frames, [held] { return held->samples(); },
+        [=] { return std::make_unique<SineStream>(hz, frames, amplitude, rate); });
 }
 
 /// A positive level falling in a straight line from `start` to 0 over the clip: the level heard

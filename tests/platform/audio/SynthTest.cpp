@@ -2,12 +2,14 @@
 // should, envelopes, and the step sequencer's loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "platform/audio/synth/Envelope.h"
 #include "platform/audio/synth/Filter.h"
 #include "platform/audio/synth/Instruments.h"
+#include "platform/audio/synth/LoopStream.h"
 #include "platform/audio/synth/Oscillator.h"
 #include "platform/audio/synth/StepSequencer.h"
 
@@ -114,6 +116,55 @@ TEST(Synth, TheStepSequencerLoopsExactlyAndWrapsTailsToTheStart) {
     EXPECT_NEAR(out[2 * (2 * step + 10)], centre, 1e-5);
     EXPECT_NEAR(out[2 * 10], 2 * centre, 1e-5) << "the tail wrapped round to the start";
     EXPECT_NEAR(out[2 * (3 * step + 10)], 0.0f, 1e-6) << "a rest";
+}
+
+// A short piece with everything that makes streaming it hard: notes of several lengths on two
+// tracks, a tail and an echo running past the end of the loop, a chord, and notes that recur.
+StepSequencer streamedPiece() {
+    StepSequencer seq(44100, 140.0f);
+    seq.setSwing(0.1f);
+    seq.setEcho(3.0f, 0.4f, 0.3f);
+    int lead =
+        seq.addTrack([](std::vector<float>& out, const NoteParams& n) { instrument::pluck(out, n, Tone{}); },
+                     0.6f, -0.3f, 0.5f);
+    int drums =
+        seq.addTrack([](std::vector<float>& out, const NoteParams& n) { instrument::kick(out, n); }, 0.8f);
+    seq.hits(drums, 0, "x...x...x...x..x");
+    for (int step : {0, 3, 6, 9, 15}) seq.note(lead, step, 60.0f + static_cast<float>(step), 2.5f, 0.8f);
+    const float chord[] = {60, 64, 67};
+    seq.chord(lead, 12, chord, 3.0f, 0.7f);
+    return seq;
+}
+
+TEST(Synth, AStreamedLoopGivesTheSamplesOfTheWholeLoopBlockByBlock) {
+    std::vector<float> whole;
+    StepSequencer reference = streamedPiece();
+    reference.renderLoop(16, whole);
+    normalize(whole, 0.84f);
+    const size_t frames = whole.size() / 2;
+
+    LoopStream stream(streamedPiece(), 16, 0.84f);
+    ASSERT_EQ(stream.frames(), frames);
+    EXPECT_EQ(stream.heldNotes(), 0u) << "nothing is held between blocks before the first";
+    // Blocks of uneven sizes, over the end of the loop and round again; then from the start.
+    std::vector<float> got;
+    size_t sizes[] = {1, 999, 4096, 7, 30000};
+    while (got.size() < whole.size() * 2 + 2000)
+        for (size_t n : sizes) {
+            std::vector<float> block(n * 2);
+            stream.next(block);
+            got.insert(got.end(), block.begin(), block.end());
+        }
+    size_t differing = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != whole[i % whole.size()]) ++differing;
+    EXPECT_EQ(differing, 0u) << "every sample, every time round";
+    EXPECT_LT(stream.heldNotes(), 6u) << "only the notes of the block at hand";
+
+    stream.rewind();
+    std::vector<float> again(2000);
+    stream.next(again);
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), whole.begin())) << "rewound to the first frame";
 }
 
 TEST(Synth, SwingDelaysTheOffbeatSteps) {

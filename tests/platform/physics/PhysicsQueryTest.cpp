@@ -234,3 +234,40 @@ TEST_F(PhysicsQueryTest, StaticCollidersMovedByScriptOrThroughAParentAreWhereThe
     // The crate fell onto the shelf where the step put it, not where it was built.
     EXPECT_NEAR(crate->transform().position().y, 2 - 3 + 0.1f + 0.5f, 0.05f);
 }
+
+TEST_F(PhysicsQueryTest, FieldsOfStaticCollidersSetDirectlyTakeEffectWithinTheirTurnOfChecks) {
+    GameObject* group = engine.createObject("Group");
+    for (int i = 0; i < 300; ++i)
+        staticBox("Filler", {static_cast<float>(i % 30) * 3 - 45, 0, 40 + static_cast<float>(i / 30) * 3},
+                  {1, 1, 1}, group);
+    GameObject* wall = staticBox("Wall", {0, 0, 5}, {1, 1, 1});
+    GameObject* gate = staticBox("Gate", {5, 0, 5}, {1, 1, 1});
+    steps(3);
+    wall->getComponent<BoxCollider>()->size = {1, 1, 5};  // no call tells the world
+    gate->getComponent<BoxCollider>()->isTrigger = true;
+    // Every static collider's fields are compared with what was built in turn, a fixed number a step.
+    steps(static_cast<int>(world().stats().staticColliders / 64) + 2);
+    RaycastHit hit;
+    ASSERT_TRUE(world().raycast({{0, 0, 0}, {0, 0, 1}}, 100, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f) << "the longer box";
+    EXPECT_FALSE(world().raycast({{5, 0, 0}, {0, 0, 1}}, 30, hit)) << "the gate is a trigger now";
+    EXPECT_TRUE(world().raycast({{5, 0, 0}, {0, 0, 1}}, 30, hit, 0xFFFFFFFF, true));
+}
+
+TEST_F(PhysicsQueryTest, AnObjectThatLostItsColliderMovesWithoutTheWorldWatchingIt) {
+    GameObject* wall = staticBox("Wall", {0, 0, 5}, {1, 1, 1});
+    GameObject* other = staticBox("Other", {0, 0, 9}, {1, 1, 1});
+    steps(2);
+    engine.destroyImmediate(wall->getComponent<BoxCollider>());
+    wall->transform().setPosition({0, 0, 3});  // nobody may be told about it any more
+    other->transform().setPosition({0, 0, 7});
+    steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(world().raycast({{0, 0, 0}, {0, 0, 1}}, 100, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Other");
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+    engine.destroyImmediate(other);
+    steps(1);
+    EXPECT_FALSE(world().raycast({{0, 0, 0}, {0, 0, 1}}, 100, hit));
+}

@@ -3,6 +3,7 @@
 // instances, scrolling texture offsets, batching, overlays and screenshots.
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -487,4 +488,37 @@ TEST_F(RenderPixelTest, FogHidesDistantThingsInItsColour) {
     wall->material().fog = false;
     draw();
     EXPECT_GT(centre(2).r, 0.95f);
+}
+
+TEST_F(RenderPixelTest, EachFogModeFadesByItsOwnCurve) {
+    RW_REQUIRE_GL();
+    openWindow();
+    Camera* cam = addCamera("Main Camera", {0, 0, 0});
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = Color::black();
+    RenderSettings& rs = RenderSettings::current(engine);
+    rs.fog = true;
+    rs.fogColor = {0, 0, 1, 1};
+    rs.fogDensity = 0.05f;
+    DataValue p = DataValue::object();
+    DataValue s = DataValue::array();
+    for (float v : {60.0f, 60.0f, 1.0f}) s.push(v);
+    p.set("size", s);
+    addMesh("Wall", "box", unlit({1, 0, 0, 1}), {0, 0, 20.5f}, p);  // its near face 20 m away
+    struct Case {
+        const char* name;
+        FogMode mode;
+        float kept;  // the share of the wall's own colour left at 20 m
+    };
+    const Case cases[] = {
+        {"exponential", FogMode::Exponential, std::exp(-0.05f * 20)},
+        {"exponential squared", FogMode::ExponentialSquared, std::exp(-(0.05f * 20) * (0.05f * 20))},
+    };
+    for (const Case& c : cases) {
+        rs.fogMode = c.mode;
+        draw();
+        Rgb px = centre(2);
+        EXPECT_NEAR(px.r, c.kept, 0.03f) << c.name;
+        EXPECT_NEAR(px.b, 1 - c.kept, 0.03f) << c.name;
+    }
 }

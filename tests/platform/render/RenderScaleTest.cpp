@@ -92,7 +92,7 @@ TEST_F(RenderScaleTest, TheWarmUpUploadsEveryTextureAndDrawsEveryCombinationAFra
     // Once the painter is through (asking for its last texture waits for it), each frame uploads at
     // least one texture and draws at least one combination: a frame for each at most.
     ASSERT_NE(resources().texture(textureNames().back()), nullptr);
-    const int bound = static_cast<int>(textureNames().size()) + 16 + 1;
+    const int bound = static_cast<int>(textureNames().size()) + RenderSystem::warmUpCombinations() + 1;
     int frames = 0;
     while (!render().warmedUp() && frames < bound) {
         engine.frame(1.0 / 60.0);

@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "platform/audio/synth/Oscillator.h"
-#include "platform/audio/synth/StereoDelay.h"
 
 namespace rw::synth {
 
@@ -93,54 +92,77 @@ const std::vector<float>& StepSequencer::rendered(const Event& e) {
     return m_cache.emplace(e.key, std::move(samples)).first->second;
 }
 
-void StepSequencer::renderLoop(int steps, std::vector<float>& out) {
-    size_t frames = framesFor(steps);
-    out.assign(frames * 2, 0.0f);
-    if (frames == 0) return;
-    std::vector<float> send;
-    bool echo = m_echoLevel > 0.0f;
-    if (echo) send.assign(frames, 0.0f);
-
-    for (const Event& e : m_events) {
-        const std::vector<float>& src = rendered(e);
+void StepSequencer::mixEvents(size_t frames, size_t start, size_t count, float* out, float* send,
+                              std::span<const size_t> lengths,
+                              const std::function<const std::vector<float>&(size_t)>& note) {
+    const bool echo = hasEcho();
+    for (size_t ev = 0; ev < m_events.size(); ++ev) {
+        const Event& e = m_events[ev];
         const Track& t = m_tracks[static_cast<size_t>(e.track)];
-        size_t pos = e.startFrame % frames;
-        size_t i = 0;
-        while (i < src.size()) {
-            // copy up to the end of the loop, then wrap to its start
-            size_t run = std::min(src.size() - i, frames - pos);
-            float* __restrict o = out.data() + pos * 2;
-            const float* __restrict s = src.data() + i;
+        const size_t pos = e.startFrame % frames, length = lengths[ev];
+        // Sample i of the note lands on frame (pos + i) of the loop, wrapping round at its end:
+        // the k-th time round the range is [start, start + count) + k × frames.
+        for (size_t lap = 0;; ++lap) {
+            size_t lo = start + lap * frames, hi = lo + count;
+            if (lo >= pos + length) break;
+            if (hi <= pos) continue;
+            size_t first = lo > pos ? lo - pos : 0;
+            size_t last = std::min(length, hi - pos);
+            if (first >= last) continue;
+            const float* __restrict s = note(ev).data() + first;
+            const size_t run = last - first, at = pos + first - lo;
+            float* __restrict o = out + at * 2;
             const float gl = t.gainLeft, gr = t.gainRight;
             for (size_t k = 0; k < run; ++k) {
                 o[2 * k] += s[k] * gl;
                 o[2 * k + 1] += s[k] * gr;
             }
             if (echo && t.echoSend > 0.0f) {
-                float* __restrict d = send.data() + pos;
+                float* __restrict d = send + at;
                 const float g = t.echoSend;
                 for (size_t k = 0; k < run; ++k) d[k] += s[k] * g;
             }
-            i += run;
-            pos = 0;
         }
     }
+}
 
+size_t StepSequencer::echoRunIn(size_t frames) const {
+    int delayFrames = static_cast<int>(std::lround(m_echoSteps * static_cast<float>(m_framesPerStep)));
+    double repeatsToSilence =
+        m_echoFeedback > 0.01f ? std::log(1e-4) / std::log(static_cast<double>(m_echoFeedback)) : 1.0;
+    return std::min(frames, static_cast<size_t>((repeatsToSilence + 1.0) * delayFrames));
+}
+
+StereoDelay StepSequencer::makeEcho() const {
+    int delayFrames = static_cast<int>(std::lround(m_echoSteps * static_cast<float>(m_framesPerStep)));
+    return StereoDelay(static_cast<float>(m_sampleRate), delayFrames, m_echoFeedback, 5000.0f);
+}
+
+void StepSequencer::addEcho(StereoDelay& delay, const float* send, float* out, size_t count) const {
+    float l = 0, r = 0;
+    for (size_t f = 0; f < count; ++f) {
+        delay.process(send[f], l, r);
+        out[2 * f] += l * m_echoLevel;
+        out[2 * f + 1] += r * m_echoLevel;
+    }
+}
+
+void StepSequencer::renderLoop(int steps, std::vector<float>& out) {
+    size_t frames = framesFor(steps);
+    out.assign(frames * 2, 0.0f);
+    if (frames == 0) return;
+    std::vector<float> send;
+    bool echo = hasEcho();
+    if (echo) send.assign(frames, 0.0f);
+    std::vector<size_t> lengths(m_events.size());
+    for (size_t ev = 0; ev < m_events.size(); ++ev) lengths[ev] = rendered(m_events[ev]).size();
+    mixEvents(frames, 0, frames, out.data(), send.data(), lengths,
+              [this](size_t ev) -> const std::vector<float>& { return rendered(m_events[ev]); });
     if (echo) {
-        int delayFrames = static_cast<int>(std::lround(m_echoSteps * static_cast<float>(m_framesPerStep)));
-        StereoDelay delay(static_cast<float>(m_sampleRate), delayFrames, m_echoFeedback, 5000.0f);
-        // The echo first runs over the end of the loop (long enough for the repeats to die
-        // away), so the echoes that ring past the end are heard at its start.
+        StereoDelay delay = makeEcho();
         float l = 0, r = 0;
-        double repeatsToSilence =
-            m_echoFeedback > 0.01f ? std::log(1e-4) / std::log(static_cast<double>(m_echoFeedback)) : 1.0;
-        size_t preroll = std::min(frames, static_cast<size_t>((repeatsToSilence + 1.0) * delayFrames));
-        for (size_t f = frames - preroll; f < frames; ++f) delay.process(send[f], l, r);
-        for (size_t f = 0; f < frames; ++f) {
-            delay.process(send[f], l, r);
-            out[2 * f] += l * m_echoLevel;
-            out[2 * f + 1] += r * m_echoLevel;
-        }
+        for (size_t f = frames - echoRunIn(frames); f < frames; ++f) delay.process(send[f], l, r);
+        addEcho(delay, send.data(), out.data(), frames);
     }
 }
 

@@ -3,7 +3,8 @@
 // (sixteenth notes by default), mixed into a seamless stereo loop. Every distinct note of a track
 // is rendered once and then copied wherever it recurs, so a minute of music costs little more
 // than its distinct notes; tails and echoes that run past the end of the loop wrap round to its
-// start, so the loop joins without a gap or a click.
+// start, so the loop joins without a gap or a click. The loop is mixed whole (renderLoop) or a
+// block at a time (LoopStream), to the same samples.
 
 #include <array>
 #include <cstdint>
@@ -15,8 +16,11 @@
 #include <vector>
 
 #include "platform/audio/synth/Instruments.h"
+#include "platform/audio/synth/StereoDelay.h"
 
 namespace rw::synth {
+
+class LoopStream;
 
 class StepSequencer {
 public:
@@ -54,6 +58,7 @@ public:
     size_t renderedNoteCount() const { return m_cache.size(); }
 
 private:
+    friend class LoopStream;
     struct Track {
         Voice voice;
         float gainLeft, gainRight, echoSend;
@@ -71,6 +76,20 @@ private:
     };
     void add(int track, int step, std::span<const float> midis, float lengthSteps, float velocity);
     const std::vector<float>& rendered(const Event& e);
+    bool hasEcho() const { return m_echoLevel > 0.0f; }
+    /// Adds the notes that sound in frames [start, start + count) of a loop of `frames` frames
+    /// into `out` (stereo, its frame 0 is `start`) and the echo send into `send` (mono, the same;
+    /// with an echo only), event by event in the order they were placed. `lengths` holds each
+    /// event's note length; `note(i)` gives event i's samples, asked for only where it sounds.
+    void mixEvents(size_t frames, size_t start, size_t count, float* out, float* send,
+                   std::span<const size_t> lengths,
+                   const std::function<const std::vector<float>&(size_t)>& note);
+    /// The echo runs first over the last echoRunIn(frames) frames of the loop (long enough for the
+    /// repeats to die away), so the echoes that ring past the end are heard at its start.
+    size_t echoRunIn(size_t frames) const;
+    StereoDelay makeEcho() const;
+    /// Adds the echo of `send` (`count` frames) into stereo `out`.
+    void addEcho(StereoDelay& delay, const float* send, float* out, size_t count) const;
 
     int m_sampleRate;
     int m_framesPerStep;

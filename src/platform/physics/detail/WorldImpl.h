@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -87,6 +88,7 @@ struct ColliderEntry {
     bool shapeDirty = true;
     bool objectDirty = true;  // (re)add the own collision object
     bool warned = false;
+    bool queued = false;  // on WorldImpl::toSync
     /// Which of our collider classes it is, for the cheap per-step check of its fields.
     enum class Known : uint8_t { Box, Sphere, Capsule, Other } known = Known::Other;
     ObjectTag tag;
@@ -197,6 +199,15 @@ struct PendingEvent {
 
 struct WorldImpl;
 
+/// The watcher of one object's transform: when it (or an ancestor) moves, the object's colliders go
+/// on the world's list of colliders to update at the next step.
+struct ObjectWatch final : TransformWatcher {
+    WorldImpl* world = nullptr;
+    Transform* transform = nullptr;
+    std::vector<ColliderEntry*> colliders;
+    void transformChanged(Transform& changed) override;
+};
+
 struct PairFilter : btOverlapFilterCallback {
     WorldImpl* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -215,6 +226,14 @@ struct WorldImpl {
     PairFilter filter;
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    // What the next step updates: colliders that are new, moved, changed owner or were rebuilt,
+    // besides those of the bodies (every step) and a few static ones whose fields it checks.
+    std::vector<ColliderEntry*> toSync;
+    std::unordered_map<const GameObject*, std::unique_ptr<ObjectWatch>> watches;
+    size_t fieldCheckCursor = 0;
+    /// Static colliders whose fields (which game code may set directly) a step compares with what
+    /// was built, in turn: a change shows within colliders / kFieldChecksPerStep steps.
+    static constexpr size_t kFieldChecksPerStep = 64;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<std::unique_ptr<WheelEntry>> wheels;
     std::vector<std::unique_ptr<JointEntry>> joints;
@@ -263,6 +282,10 @@ struct WorldImpl {
     void setOwner(ColliderEntry& c, BodyEntry* owner);
     void setWheelOwner(WheelEntry& w, BodyEntry* owner);
     void syncCollider(ColliderEntry& c);
+    /// Puts a collider on the list the next step updates (once).
+    void queueSync(ColliderEntry& c);
+    void watch(ColliderEntry& c);
+    void unwatch(ColliderEntry& c);
     void buildShape(ColliderEntry& c);
     void placeCollider(ColliderEntry& c);
     void removeObject(ColliderEntry& c);
