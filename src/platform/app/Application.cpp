@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/app/FrameStats.h"
+#include "platform/app/HeapReturn.h"
 #include "platform/app/InputScript.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -101,9 +102,11 @@ void setUpReminders(Engine& engine, const AppOptions& options) {
 // Headless: frames of exactly frameDt until a limit is reached.
 int runHeadless(Engine& engine, const AppOptions& options, const RunLimits& limits, FrameStats* stats) {
     using Clock = std::chrono::steady_clock;
+    HeapReturn heap;
     while (!limits.reached(engine)) {
         auto start = Clock::now();
         engine.frame(options.frameDt);
+        heap.afterFrame(engine.scenes().loadCount());
         if (stats)
             stats->record(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), engine);
         if (badData(engine)) return kExitBadInput;
@@ -145,6 +148,7 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
     int code = kExitOk;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
+    HeapReturn heap;
     while (!limits.reached(engine)) {
         if (window) pollWindowEvents(engine, *window);
         if (engine.quitRequested()) break;
@@ -156,6 +160,7 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
             stats->record(static_cast<double>(now - last) * 1000.0 / frequency, engine);
         last = now;
         engine.frame(dt);
+        heap.afterFrame(engine.scenes().loadCount());
         if (badData(engine)) {
             code = kExitBadInput;
             break;

@@ -1,0 +1,33 @@
+#include "platform/app/HeapReturn.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace rw {
+
+namespace {
+void giveBackToTheSystem() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+}  // namespace
+
+HeapReturn::HeapReturn(std::function<void()> giveBack)
+    : m_giveBack(giveBack ? std::move(giveBack) : std::function<void()>(giveBackToTheSystem)) {}
+
+void HeapReturn::afterFrame(int scenesActivated) {
+    if (scenesActivated != m_seenActivations) {
+        // A newer scene restarts the wait: what matters is the memory after the last change.
+        m_seenActivations = scenesActivated;
+        m_framesToWait = kFramesAfterActivation - 1;  // this frame is the first of the wait
+        return;
+    }
+    if (m_framesToWait < 0) return;
+    if (m_framesToWait-- > 0) return;
+    m_giveBack();
+    ++m_givenBack;
+}
+
+}  // namespace rw

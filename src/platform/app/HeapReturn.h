@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+namespace rw {
+
+// A scene change frees much of what the old scene held, and the first draws of the new one leave
+// scratch memory behind; the C library keeps both for reuse. Some frames after each scene becomes
+// active, once its first uploads are done, the free pages at the top of the heap and in the
+// allocator's arenas are handed back to the system, so that the resident size of a level is what it
+// uses rather than the high-water mark of getting there. It costs about a millisecond, once per scene.
+class HeapReturn {
+public:
+    static constexpr int kFramesAfterActivation = 30;
+
+    /// `giveBack` returns free memory to the system; the default asks the C library (glibc's
+    /// malloc_trim) and does nothing where there is none.
+    explicit HeapReturn(std::function<void()> giveBack = {});
+
+    /// Called once a frame with the number of scenes activated so far.
+    void afterFrame(int scenesActivated);
+
+    int givenBack() const { return m_givenBack; }
+
+private:
+    std::function<void()> m_giveBack;
+    int m_seenActivations = 0;
+    int m_framesToWait = -1;  // -1: nothing to do
+    int m_givenBack = 0;
+};
+
+}  // namespace rw
