@@ -1,10 +1,12 @@
 #include "game/GameStartup.h"
 
+#include "game/DrawCombinations.h"
 #include "game/levelplay/RouteAutopilot.h"
 #include "game/settings/DesktopKeys.h"
 #include "game/settings/PlayerSettings.h"
 #include "game/state/StaticVariables.h"
 #include "platform/core/Engine.h"
+#include "platform/render/RenderSystem.h"
 
 namespace game {
 
@@ -23,6 +25,8 @@ rw::AppHooks startupHooks() {
         PlayerSettings& settings = PlayerSettings::of(engine);
         if (options.renderScale > 0) settings.keepRenderScale(options.renderScale);
         engine.system<DesktopKeys>();
+        // The renderer warms up what the game's scenes draw with, and nothing more.
+        engine.system<rw::RenderSystem>().setWarmUpCombinations(gameDrawCombinations());
         // The menus would have left the screen state set; without it every routed button is ignored.
         if (!options.scene.empty() && options.scene != "Splash")
             StaticVariables::enum_MenuState = e_MenuState::Gameplay;

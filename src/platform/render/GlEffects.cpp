@@ -21,6 +21,7 @@ using namespace gl;
 void GlRenderer::drawSky(Camera& camera, const Matrix4& viewProj, const SceneLook& look, RenderStats& stats) {
     const Material& s = *look.sky;
     Program& sky = skyProgram(s.stars > 0, s.cloudCover > 0);
+    noteDrawn(skyCombination(s), stats);
     glUseProgram(sky.id);
     uniformMat(sky.u("uInvViewProj"), viewProj.inverse());
     uniform3(sky.u("uCamPos"), camera.transform().position());
@@ -102,12 +103,11 @@ void GlRenderer::drawParticles(const ParticleSystem& ps, Camera& camera, RenderS
         glUniform3f(m_particle.u("uLighting"), std::min(1.0f, amb.r + sun.r), std::min(1.0f, amb.g + sun.g),
                     std::min(1.0f, amb.b + sun.b));
     }
+    // One blend for both kinds (premultiplied colour; an additive sprite leaves the alpha at 0).
     glEnable(GL_BLEND);
-    if (ps.additive)
-        glBlendFunc(GL_ONE, GL_ONE);
-    else
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
+    noteDrawn(DrawCombination::particles(), stats);
     glBindVertexArray(m_particleVao);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(parts.size()));
     glBindVertexArray(0);
@@ -143,6 +143,17 @@ void GlRenderer::drawTrail(const TrailRenderer& tr, Camera& camera, RenderStats&
         }
     }
     if (m_trailIdx.empty()) return;
+    MaterialPtr mat = tr.material ? tr.material : m_engine.system<RenderResources>().material("SkidMark");
+    Program& program = bindMaterial(*mat, m_pass.look.fogMode, stats, true);
+    // A ribbon always blends: an opaque material is drawn as a transparent one.
+    if (!mat->isTransparent()) applyBlend(program, BlendMode::Transparent);
+    glDisable(GL_CULL_FACE);
+    drawTrailBuffers();
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(m_trailIdx.size() / 3);
+}
+
+void GlRenderer::drawTrailBuffers() {
     glBindVertexArray(m_trailVao);
     size_t vb = m_trailVerts.size() * sizeof(MeshVertex), ib = m_trailIdx.size() * sizeof(uint32_t);
     glBindBuffer(GL_ARRAY_BUFFER, m_trailVbo);
@@ -161,20 +172,11 @@ void GlRenderer::drawTrail(const TrailRenderer& tr, Camera& camera, RenderStats&
     glVertexAttrib3f(9, 0, 1, 0);
     glVertexAttrib3f(10, 0, 0, 1);
     glVertexAttrib1f(11, 1);
-    MaterialPtr mat = tr.material ? tr.material : m_engine.system<RenderResources>().material("SkidMark");
-    bindMaterial(*mat, m_pass.look.fogMode);
-    if (!mat->isTransparent()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_trailIdx.size()), GL_UNSIGNED_INT, nullptr);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int>(m_trailIdx.size() / 3);
 }
 
 }  // namespace rw

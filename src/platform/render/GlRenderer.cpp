@@ -236,11 +236,7 @@ void GlRenderer::pointInstanceAttributes(size_t first) {
 GlRenderer::SceneLook GlRenderer::sceneLook() {
     SceneLook look;
     look.settings = RenderSettings::find(m_engine);
-    for (Light* l : m_system.lights())
-        if (l->isActiveAndEnabled()) {
-            look.light = l;
-            break;
-        }
+    look.light = m_system.sun();
     if (look.settings) {
         look.sky = look.settings->skybox.get();
         look.fog = look.settings->fog;
@@ -297,22 +293,23 @@ void GlRenderer::setFrameUniforms(Program& p, Camera& camera, const Matrix4& vie
     }
 }
 
-void GlRenderer::applyBlend(BlendMode mode) {
+void GlRenderer::applyBlend(Program& p, BlendMode mode) {
+    // uOutput: (colour multiplied by alpha, alpha kept).
     if (mode == BlendMode::Opaque) {
         glDisable(GL_BLEND);
+        glUniform2f(p.u("uOutput"), 0, 1);
     } else {
         glEnable(GL_BLEND);
-        if (mode == BlendMode::Additive)
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform2f(p.u("uOutput"), 1, mode == BlendMode::Additive ? 0.0f : 1.0f);
     }
 }
 
-int GlRenderer::surfaceVariant(bool lit, bool shadows, bool reflect, int fogMode) {
-    // Unlit surfaces have neither shadows nor reflections: those bits stay 0 for them.
-    return (lit ? 1 : 0) | (lit && shadows ? 2 : 0) | (lit && reflect ? 4 : 0) |
-           (std::clamp(fogMode, 0, 3) << 3);
+void GlRenderer::noteDrawn(DrawCombination c, RenderStats& stats) {
+    size_t i = static_cast<size_t>(c.index());
+    if (m_drawn.test(i)) return;
+    m_drawn.set(i);
+    ++stats.newCombinations;
 }
 
 std::string GlRenderer::surfaceDefines(int variant) const {
@@ -369,10 +366,13 @@ GlRenderer::Program& GlRenderer::skyProgram(bool stars, bool clouds) {
     return p;
 }
 
-void GlRenderer::bindMaterial(const Material& m, int sceneFogMode) {
-    bool lit = m.shader == ShaderKind::Lit;
-    int variant = surfaceVariant(lit, m_shadowValid, m.reflectivity > 0, m.fog ? sceneFogMode : 0);
-    setMaterialUniforms(useSurface(variant), m);
+GlRenderer::Program& GlRenderer::bindMaterial(const Material& m, int sceneFogMode, RenderStats& stats,
+                                              bool trail) {
+    DrawCombination c = surfaceCombination(m, sceneFogMode, m_shadowValid, trail);
+    noteDrawn(c, stats);
+    Program& p = useSurface(c.variant);
+    setMaterialUniforms(p, m);
+    return p;
 }
 
 void GlRenderer::setMaterialUniforms(Program& p, const Material& m) {
@@ -389,7 +389,7 @@ void GlRenderer::setMaterialUniforms(Program& p, const Material& m) {
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
-    applyBlend(m.blend);
+    applyBlend(p, m.blend);
 }
 
 // ---- one camera -------------------------------------------------------------------------------
@@ -534,7 +534,7 @@ void GlRenderer::drawOpaque(Camera& camera, const Matrix4& viewProj, const Scene
                m_opaque[j].firstIndex == d.firstIndex)
             ++j;
         if (d.material != bound) {
-            bindMaterial(*d.material, look.fogMode);
+            bindMaterial(*d.material, look.fogMode, stats);
             bound = d.material;
         }
         if (d.mesh != boundMesh) {
@@ -561,7 +561,7 @@ void GlRenderer::drawTransparent(Camera& camera, const SceneLook& look, RenderSt
     size_t meshInstance = 0;
     for (const BlendItem& b : m_blended) {
         if (b.kind == BlendKind::Mesh) {
-            bindMaterial(*b.mesh.material, look.fogMode);
+            bindMaterial(*b.mesh.material, look.fogMode, stats);
             glBindVertexArray(b.mesh.mesh->vao);
             drawInstanced(b.mesh, meshInstance++, 1, stats);
         } else if (b.kind == BlendKind::Particles) {

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,12 +57,9 @@ public:
     bool hasFrame() const { return m_targets.hasFrame(); }
     int samples() const { return m_targets.samples(); }
     bool software() const { return m_software; }
-    /// Uploads the painted textures and draws every state combination once offscreen, within
+    /// Uploads the painted textures and draws each combination of `list` once offscreen, within
     /// about `budgetMs` a call (see GlWarmUp.cpp); true once everything is warm.
-    bool warmUp(double budgetMs);
-    /// The combinations the warm-up draws: ten surface variants in three blends, plain and
-    /// textured; the shadow pass; four skies; the particles in two blends.
-    static constexpr int kWarmUpCombinations = 10 * 6 + 1 + 4 + 2;
+    bool warmUp(const std::vector<DrawCombination>& list, double budgetMs);
 
 private:
     using GpuMesh = GlResourceCache::GpuMesh;
@@ -116,19 +114,21 @@ private:
     void drawSkyTriangle();
     void setFrameUniforms(Program& p, Camera& camera, const Matrix4& viewProj, const SceneLook& look);
 
-    // Surface shader variants (see kSurfaceFragment): lit or not, shadow map sampled or not, sky
-    // reflection or not, and the fog's mode, packed in an index.
+    // Surface shader variants (see kSurfaceFragment and surfaceVariant): lit or not, shadow map
+    // sampled or not, sky reflection or not, and the fog's mode, packed in an index.
     static constexpr int kSurfaceVariants = 32;
-    static int surfaceVariant(bool lit, bool shadows, bool reflect, int fogMode);
     std::string surfaceDefines(int variant) const;
     /// The program of a surface variant, built on first use, made current, and given the current
     /// camera's frame uniforms once per camera (see beginSurfacePass).
     Program& useSurface(int variant);
     /// From here on, surface programs made current get this camera's frame uniforms.
     void beginSurfacePass(Camera& camera, const Matrix4& viewProj, const SceneLook& look);
-    /// Picks the material's surface variant, makes it current and sets the material's uniforms and state.
-    void bindMaterial(const Material& m, int sceneFogMode);
+    /// Picks the material's surface variant, makes it current and sets the material's uniforms and
+    /// state; counts its combination (a mesh's, or with `trail` a ribbon's) as drawn.
+    Program& bindMaterial(const Material& m, int sceneFogMode, RenderStats& stats, bool trail = false);
     void setMaterialUniforms(Program& p, const Material& m);
+    /// Counts a draw of `c`: a combination met for the first time is a new one (the driver compiles).
+    void noteDrawn(DrawCombination c, RenderStats& stats);
     /// The sky program with or without stars and clouds, built on first use.
     Program& skyProgram(bool stars, bool clouds);
     void uploadInstances();
@@ -136,12 +136,16 @@ private:
     void drawSky(Camera& camera, const Matrix4& viewProj, const SceneLook& look, RenderStats& stats);
     void drawParticles(const ParticleSystem& ps, Camera& camera, RenderStats& stats);
     void drawTrail(const TrailRenderer& t, Camera& camera, RenderStats& stats);
-    void applyBlend(BlendMode mode);
+    /// Uploads m_trailVerts and m_trailIdx and draws them with the current surface program.
+    void drawTrailBuffers();
+    /// The blend state and the surface program's output for `mode`: blended surfaces draw with
+    /// premultiplied colour, an additive one with alpha 0 (see DrawCombination.h).
+    void applyBlend(Program& p, BlendMode mode);
 
     struct WarmUp {
         ~WarmUp();
         size_t nextTexture = 0;
-        int step = 0;
+        size_t step = 0;
         bool done = false;
         GLuint fbo = 0, color = 0, depth = 0;
         std::shared_ptr<const Mesh> mesh;
@@ -173,6 +177,7 @@ private:
     } m_pass;
     bool m_programErrorLogged = false;
     WarmUp m_warm;
+    std::bitset<DrawCombination::kCount> m_drawn;  // the combinations drawn so far (warm-up included)
     GLuint m_emptyVao = 0;
     GLuint m_instanceVbo = 0;
     size_t m_instanceCapacity = 0;

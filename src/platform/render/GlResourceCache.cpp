@@ -1,5 +1,7 @@
 #include "platform/render/GlResourceCache.h"
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlUniforms.h"
@@ -22,13 +24,27 @@ GlResourceCache::~GlResourceCache() {
 void GlResourceCache::init(GLuint instanceVbo, bool anisotropy) {
     m_instanceVbo = instanceVbo;
     m_anisotropy = anisotropy;
-    uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &m_white);
-    glBindTexture(GL_TEXTURE_2D, m_white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // White samples as white whatever the filter: it is made like a painted texture (mipmapped,
+    // filtered, repeating) so that a surface without a texture shares the driver's code with one
+    // that has one.
+    std::vector<uint8_t> white(4 * 4 * 4, 255);
+    m_white = upload(4, 4, white.data());
+}
+
+GLuint GlResourceCache::upload(int width, int height, const uint8_t* rgba) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (m_anisotropy) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
+    return t;
 }
 
 const GlResourceCache::GpuMesh* GlResourceCache::gpuMesh(const std::shared_ptr<const Mesh>& mesh,
@@ -80,20 +96,13 @@ GLuint GlResourceCache::texture(const std::string& name) {
     auto it = m_textures.find(name);
     if (it != m_textures.end()) return it->second;
     std::string error;
-    auto img = m_engine.system<RenderResources>().texture(name, &error);
+    RenderResources& resources = m_engine.system<RenderResources>();
+    auto img = resources.texture(name, &error);
     GLuint t = m_white;
     if (img) {
-        glGenTextures(1, &t);
-        glBindTexture(GL_TEXTURE_2D, t);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     img->rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        if (m_anisotropy) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+        t = upload(img->width, img->height, img->rgba.data());
+        // The GPU holds it now: the painted image is not needed again.
+        resources.releaseTextureImage(name);
     } else {
         Log::error("texture '{}': {}", name, error);
     }

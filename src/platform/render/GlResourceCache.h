@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/render/Mesh.h"
@@ -35,12 +36,18 @@ public:
     void init(GLuint instanceVbo, bool anisotropy);
     /// The GPU copy of the mesh, uploaded on first use; marks it used in `frame`.
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh, uint64_t frame);
-    /// The texture of that name from RenderResources, uploaded on first use (white for "").
+    /// The texture of that name from RenderResources, uploaded on first use (white for ""); the
+    /// painted image is released once uploaded.
     GLuint texture(const std::string& name);
+    /// True once the texture of that name is on the GPU.
+    bool hasTexture(std::string_view name) const { return m_textures.count(std::string(name)) > 0; }
     /// Frees the GPU copies of meshes that no longer exist.
     void collectGarbage();
 
 private:
+    /// A mipmapped, filtered, repeating texture of the image.
+    GLuint upload(int width, int height, const uint8_t* rgba);
+
     Engine& m_engine;
     GLuint m_instanceVbo = 0;
     bool m_anisotropy = false;

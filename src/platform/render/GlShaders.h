@@ -77,6 +77,7 @@ uniform vec2 uShadowFade;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
+uniform vec2 uOutput;  // x: colour multiplied by alpha (blended surfaces), y: alpha kept (0: additive)
 
 #if LIT && SHADOWS
 float shadowAt(float dist) {
@@ -148,7 +149,7 @@ void main() {
     float fd = uFogParams.y * dist;
     col = mix(uFogColor, col, exp(-fd * fd));
 #endif
-    fragColor = vec4(col, base.a);
+    fragColor = vec4(col * mix(1.0, base.a, uOutput.x), base.a * uOutput.y);
 }
 )";
 
@@ -316,9 +317,10 @@ void main() {
         else f = exp(-(uFogParams.y * vDist) * (uFogParams.y * vDist));
         if (uAdditive == 0) col = mix(uFogColor, col, f);
     }
+    // Premultiplied colour: an additive sprite leaves the alpha at 0, so the colour below stays.
     float alpha = vColor.a * a;
-    if (uAdditive == 1) fragColor = vec4(col * alpha * f, 1.0);
-    else fragColor = vec4(col, alpha);
+    if (uAdditive == 1) fragColor = vec4(col * alpha * f, 0.0);
+    else fragColor = vec4(col * alpha, alpha);
 }
 )";
 

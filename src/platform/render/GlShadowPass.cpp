@@ -55,9 +55,8 @@ void GlRenderer::beginShadowDraw() {
 
 void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& stats) {
     m_shadowValid = false;
-    if (!look.light || !look.light->shadows || look.light->shadowStrength <= 0) return;
+    if (!RenderSystem::drawsShadows(look.light, m_system.quality())) return;
     const int limit = m_system.quality().shadowMapLimit;
-    if (limit <= 0) return;
     const Light& light = *look.light;
     float n = std::max(0.01f, camera.nearClipPlane);
     float sd = std::min(std::max(1.0f, light.shadowDistance), camera.drawDistance());
@@ -152,6 +151,7 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
+    if (!m_opaque.empty()) noteDrawn(DrawCombination::shadow(), stats);
     m_shadowValid = true;
 }
 

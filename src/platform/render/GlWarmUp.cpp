@@ -1,14 +1,11 @@
-// Warming the driver up. The first draw with a new combination of state makes the GL driver
-// compile code for it (tens of milliseconds each on a software rasterizer), and the first use of a
-// texture uploads and mipmaps it. The warm-up does both ahead of time, a few milliseconds a frame
-// from the first frames on (while the splash and loading pictures are up), into a small offscreen
-// buffer nobody sees: every procedural texture as the background painter finishes it, then every
-// combination the scenes draw with — each surface shader variant they use (lit with and without
-// the sun's shadow map and the sky's reflection, and unlit; without fog and with the exponential-
-// squared fog every scene has) opaque and blended (alpha, additive), plain and textured; the shadow
-// pass; the sky with and without stars and clouds; the particles in both blends.
+// Warming the driver up. The first draw with a new combination of program and state makes the GL
+// driver compile code for it (tens of milliseconds each on a software rasterizer, and memory that
+// stays), and the first use of a texture uploads and mipmaps it. The warm-up does both ahead of
+// time, a few milliseconds a frame from the first frames on (while the splash and loading pictures
+// are up), into a small offscreen buffer nobody sees: every procedural texture as the background
+// painter finishes it, then each combination of its list (see DrawCombination.h) — the game names
+// those its scenes draw with, so nothing else is compiled.
 #include <algorithm>
-#include <array>
 #include <chrono>
 
 #include "platform/core/Engine.h"
@@ -23,9 +20,7 @@ namespace rw {
 using namespace gl;
 
 namespace {
-constexpr int kWarmSize = 16;      // pixels of the offscreen buffer
-constexpr int kWarmFog = 3;        // the surface shader's FOG_MODE of exponential-squared fog
-constexpr int kSurfaceCombos = 6;  // per variant: three blends, plain and textured
+constexpr int kWarmSize = 16;  // pixels of the offscreen buffer
 }  // namespace
 
 GlRenderer::WarmUp::~WarmUp() {
@@ -34,7 +29,7 @@ GlRenderer::WarmUp::~WarmUp() {
     glDeleteRenderbuffers(2, rbs);
 }
 
-bool GlRenderer::warmUp(double budgetMs) {
+bool GlRenderer::warmUp(const std::vector<DrawCombination>& list, double budgetMs) {
     if (m_warm.done) return true;
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
@@ -43,8 +38,10 @@ bool GlRenderer::warmUp(double budgetMs) {
     // Textures first, as the painter delivers them (never waiting for it).
     auto names = textureNames();
     while (m_warm.nextTexture < names.size() && spent() < budgetMs) {
-        if (!resources.textureIfReady(names[m_warm.nextTexture])) return false;  // still painting
-        m_resources.texture(std::string(names[m_warm.nextTexture++]));
+        std::string name(names[m_warm.nextTexture]);
+        if (!m_resources.hasTexture(name) && !resources.textureIfReady(name)) return false;  // still painting
+        m_resources.texture(name);
+        ++m_warm.nextTexture;
     }
     if (m_warm.nextTexture < names.size()) return false;
     if (!m_warm.fbo) {
@@ -67,17 +64,7 @@ bool GlRenderer::warmUp(double budgetMs) {
         m_warm.done = true;
         return true;
     }
-    // The combinations, one a step: the surfaces, then the shadow pass, the four skies, the particles.
-    std::array<int, 10> variants{};
-    size_t nv = 0;
-    for (int fog : {kWarmFog, 0}) {
-        for (int shadows : {1, 0})
-            for (int reflect : {0, 1}) variants[nv++] = surfaceVariant(true, shadows, reflect, fog);
-        variants[nv++] = surfaceVariant(false, false, false, fog);
-    }
-    const int surfaceSteps = static_cast<int>(variants.size()) * kSurfaceCombos;
-    const int kSteps = surfaceSteps + 1 + 4 + 2;
-    static_assert(kWarmUpCombinations == 10 * kSurfaceCombos + 1 + 4 + 2);
+    // The combinations, each drawn as a frame draws it: one a step, at least one a call.
     const GpuMesh* mesh = gpuMesh(m_warm.mesh);
     Instance identity{};
     identity.model[0] = identity.model[5] = identity.model[10] = identity.model[15] = 1;
@@ -85,61 +72,72 @@ bool GlRenderer::warmUp(double budgetMs) {
     identity.receive = 1;
     DrawItem item{nullptr, mesh, 0, static_cast<uint32_t>(m_warm.mesh->indices.size()), nullptr, 0};
     RenderStats ignored;
-    while (m_warm.step < kSteps && (m_warm.step == 0 || spent() < budgetMs)) {
-        int step = m_warm.step++;
+    int drawnNow = 0;
+    while (m_warm.step < list.size() && (drawnNow == 0 || spent() < budgetMs)) {
+        const DrawCombination c = list[m_warm.step++];
+        if (m_drawn.test(static_cast<size_t>(c.index()))) continue;  // drawn already
+        noteDrawn(c, ignored);
+        ++drawnNow;
         glBindFramebuffer(GL_FRAMEBUFFER, m_warm.fbo);
         glViewport(0, 0, kWarmSize, kWarmSize);
         glScissor(0, 0, kWarmSize, kWarmSize);
         glEnable(GL_SCISSOR_TEST);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
         m_instances.assign(1, identity);
         uploadInstances();
-        if (step < surfaceSteps) {
-            int variant = variants[static_cast<size_t>(step / kSurfaceCombos)];
-            int combo = step % kSurfaceCombos;
-            Material m;
-            m.blend = combo % 3 == 0   ? BlendMode::Opaque
-                      : combo % 3 == 1 ? BlendMode::Transparent
-                                       : BlendMode::Additive;
-            m.mainTexture = combo < 3 ? "" : "asphalt";
-            bool shadow = (variant & 2) != 0;
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, shadow ? m_shadowTex : 0);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LESS);
-            glDepthMask(m.blend == BlendMode::Opaque ? GL_TRUE : GL_FALSE);
-            setMaterialUniforms(useSurface(variant), m);
-            glBindVertexArray(mesh->vao);
-            drawInstanced(item, 0, 1, ignored);
-        } else if (step == surfaceSteps) {
-            beginShadowDraw();
-            glBindVertexArray(mesh->vao);
-            drawInstanced(item, 0, 1, ignored);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-        } else if (step <= surfaceSteps + 4) {
-            int sky = step - surfaceSteps - 1;
-            glUseProgram(skyProgram((sky & 1) != 0, (sky & 2) != 0).id);
-            drawSkyTriangle();
-        } else {
-            float particle[12] = {0, 0, 0.5f, 1, 1, 1, 1, 1, 0, 0, 0, 0};
-            glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
-            m_particleCapacity = std::max<size_t>(m_particleCapacity, 4096);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_particleCapacity), nullptr,
-                         GL_STREAM_DRAW);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(particle), particle);
-            glUseProgram(m_particle.id);
-            glEnable(GL_BLEND);
-            if (step == surfaceSteps + 5)
-                glBlendFunc(GL_ONE, GL_ONE);
-            else
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LESS);
-            glDepthMask(GL_FALSE);
-            glBindVertexArray(m_particleVao);
-            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+        switch (c.pass) {
+            case DrawCombination::Pass::Surface:
+            case DrawCombination::Pass::Trail: {
+                // A plain material: a painted texture draws with the same code (see DrawCombination.h).
+                Material m;
+                m.blend = c.blended ? BlendMode::Transparent : BlendMode::Opaque;
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, (c.variant & DrawCombination::Shadows) != 0 ? m_shadowTex : 0);
+                glDepthMask(c.blended ? GL_FALSE : GL_TRUE);
+                setMaterialUniforms(useSurface(c.variant), m);
+                if (c.pass == DrawCombination::Pass::Surface) {
+                    glBindVertexArray(mesh->vao);
+                    drawInstanced(item, 0, 1, ignored);
+                } else {
+                    glDisable(GL_CULL_FACE);
+                    m_trailVerts.assign({{{0, 0, 0}, {0, 1, 0}, {0, 0}, 0xffffffffu},
+                                         {{1, 0, 0}, {0, 1, 0}, {1, 0}, 0xffffffffu},
+                                         {{0, 0, 1}, {0, 1, 0}, {0, 1}, 0xffffffffu},
+                                         {{1, 0, 1}, {0, 1, 0}, {1, 1}, 0xffffffffu}});
+                    m_trailIdx.assign({0, 2, 3, 0, 3, 1});
+                    drawTrailBuffers();
+                }
+                break;
+            }
+            case DrawCombination::Pass::Shadow:
+                beginShadowDraw();
+                glBindVertexArray(mesh->vao);
+                drawInstanced(item, 0, 1, ignored);
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                break;
+            case DrawCombination::Pass::Sky:
+                glUseProgram(skyProgram((c.variant & 1) != 0, (c.variant & 2) != 0).id);
+                drawSkyTriangle();
+                break;
+            case DrawCombination::Pass::Particles: {
+                float particle[12] = {0, 0, 0.5f, 1, 1, 1, 1, 1, 0, 0, 0, 0};
+                glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
+                m_particleCapacity = std::max<size_t>(m_particleCapacity, 4096);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_particleCapacity), nullptr,
+                             GL_STREAM_DRAW);
+                glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(particle), particle);
+                glUseProgram(m_particle.id);
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDisable(GL_CULL_FACE);
+                glDepthMask(GL_FALSE);
+                glBindVertexArray(m_particleVao);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+                break;
+            }
         }
         glBindVertexArray(0);
         glDepthMask(GL_TRUE);
@@ -149,7 +147,7 @@ bool GlRenderer::warmUp(double budgetMs) {
         glFinish();
     }
     glDisable(GL_SCISSOR_TEST);
-    if (m_warm.step < kSteps) return false;
+    if (m_warm.step < list.size()) return false;
     m_warm.done = true;
     m_warm.mesh.reset();
     return true;

@@ -94,6 +94,12 @@ std::shared_ptr<const TextureImage> RenderResources::textureIfReady(std::string_
     return nullptr;
 }
 
+void RenderResources::releaseTextureImage(std::string_view name) {
+    if (auto it = m_textures.find(name); it != m_textures.end()) m_textures.erase(it);
+    std::lock_guard lock(m_paintMutex);
+    if (auto it = m_painted.find(name); it != m_painted.end()) it->second.reset();
+}
+
 std::shared_ptr<const TextureImage> RenderResources::texture(std::string_view name, std::string* error) {
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
     if (m_painter.joinable()) {

@@ -45,6 +45,9 @@ public:
     void paintTexturesInBackground();
     /// The texture if it is painted already, else nullptr (never waits, never paints).
     std::shared_ptr<const TextureImage> textureIfReady(std::string_view name);
+    /// Forgets the painted image of that name (the renderer calls it once the GPU has its copy);
+    /// asking for it again paints it again.
+    void releaseTextureImage(std::string_view name);
 
     size_t meshCount() const { return m_meshes.size(); }
 

@@ -46,6 +46,18 @@ void removeIndexed(std::vector<T*>& list, T& item) {
     list.pop_back();
     item.renderIndex = -1;
 }
+// The list as this quality draws it: without shadows, the variants that sample none and no shadow pass.
+std::vector<DrawCombination> asDrawnWith(std::vector<DrawCombination> list, const RenderQuality& quality) {
+    if (quality.shadowMapLimit > 0) return list;
+    std::vector<DrawCombination> out;
+    for (DrawCombination c : list) {
+        if (c.pass == DrawCombination::Pass::Shadow) continue;
+        if (c.pass == DrawCombination::Pass::Surface || c.pass == DrawCombination::Pass::Trail)
+            c.variant &= static_cast<uint8_t>(~DrawCombination::Shadows);
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+    return out;
+}
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) {}
@@ -99,7 +111,10 @@ void RenderSystem::renderFrame() {
     m_window->makeCurrent();
     m_window->refreshSize();
     int w = m_window->drawableWidth(), h = m_window->drawableHeight();
-    if (!m_warm) m_warm = m_gl->warmUp(kWarmUpBudgetMs);
+    if (!m_warm) {
+        if (m_warmNow.empty()) m_warmNow = asDrawnWith(m_warmUpList, m_quality);
+        m_warm = m_gl->warmUp(m_warmNow, kWarmUpBudgetMs);
+    }
     float scale = effectiveRenderScale(w, h);
     m_gl->beginFrame(w, h, static_cast<int>(std::lround(w * scale)),
                      static_cast<int>(std::lround(h * scale)));
@@ -136,8 +151,47 @@ void RenderSystem::setRenderScale(float scale) {
         m_renderScale = std::clamp(scale, kMinRenderScale, 1.0f);
 }
 
-int RenderSystem::warmUpCombinations() {
-    return GlRenderer::kWarmUpCombinations;
+void RenderSystem::setWarmUpCombinations(std::vector<DrawCombination> combinations) {
+    m_warmUpList = std::move(combinations);
+}
+
+Light* RenderSystem::sun() const {
+    for (Light* l : m_lights)
+        if (l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+bool RenderSystem::drawsShadows(const Light* sun, const RenderQuality& quality) {
+    return sun && sun->shadows && sun->shadowStrength > 0 && quality.shadowMapLimit > 0;
+}
+
+std::vector<DrawCombination> RenderSystem::combinationsInUse() const {
+    std::vector<DrawCombination> used;
+    const RenderSettings* settings = RenderSettings::find(engine());
+    const int fogMode = settings && settings->fog ? static_cast<int>(settings->fogMode) + 1 : 0;
+    const bool shadows = drawsShadows(sun(), m_quality);
+    RenderResources& resources = engine().system<RenderResources>();
+    bool casters = false;
+    for (const MeshRenderer* r : m_renderers) {
+        if (!r->mesh) continue;
+        casters = casters || r->castShadows;
+        for (size_t s = 0; s < r->mesh->subMeshes.size(); ++s)
+            if (MaterialPtr m = r->sharedMaterial(static_cast<int>(s)))
+                used.push_back(surfaceCombination(*m, fogMode, shadows));
+    }
+    if (shadows && casters) used.push_back(DrawCombination::shadow());
+    for (const TrailRenderer* t : m_trails) {
+        MaterialPtr m = t->material ? t->material : resources.material("SkidMark");
+        used.push_back(surfaceCombination(*m, fogMode, shadows, true));
+    }
+    if (!m_particles.empty()) used.push_back(DrawCombination::particles());
+    const Material* sky = settings ? settings->skybox.get() : resources.material("Sky_Sunny").get();
+    bool skyDrawn = false;
+    for (const Camera* c : m_cameras) skyDrawn = skyDrawn || c->clearFlags == CameraClear::Skybox;
+    if (skyDrawn && sky && sky->shader == ShaderKind::Sky) used.push_back(skyCombination(*sky));
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    return used;
 }
 
 bool RenderSystem::softwareRasterizer() const {

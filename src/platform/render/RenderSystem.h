@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/render/DrawCombination.h"
 #include "platform/render/Window.h"
 
 namespace rw {
@@ -42,6 +43,9 @@ struct RenderStats {
     int cameras = 0;
     int shadowDrawCalls = 0;
     int particles = 0;
+    /// Draws that met a combination (DrawCombination) neither an earlier draw nor the warm-up had
+    /// met: the draws that make the driver compile.
+    int newCombinations = 0;
     /// CPU time spent preparing and submitting the frame, milliseconds (the GPU may still be busy).
     double cpuMs = 0;
 };
@@ -116,10 +120,20 @@ public:
     /// What each frame may spend warming the driver up (textures, state combinations) until it
     /// is done, milliseconds.
     static constexpr double kWarmUpBudgetMs = 6;
-    /// True once the warm-up has uploaded every texture and drawn every state combination.
+    /// True once the warm-up has uploaded every texture and drawn every combination of its list.
     bool warmedUp() const { return m_warm; }
-    /// How many state combinations the warm-up draws (at least one a frame).
-    static int warmUpCombinations();
+    /// The combinations the warm-up draws, one or more a frame (defaultWarmUpCombinations() until
+    /// the game names those its scenes use), as the quality at the first frame draws them (without
+    /// shadows, the variants that sample none). Set it before the first frame.
+    void setWarmUpCombinations(std::vector<DrawCombination> combinations);
+    const std::vector<DrawCombination>& warmUpCombinations() const { return m_warmUpList; }
+    /// The combinations drawing what is live now takes (sorted, each once): every renderer's
+    /// materials in the scene's fog and shadow, the trails, the shadow casters, the sky, the particles.
+    std::vector<DrawCombination> combinationsInUse() const;
+    /// The light that is the sun: the first active one.
+    Light* sun() const;
+    /// Whether the sun's shadow map is drawn with this light and quality.
+    static bool drawsShadows(const Light* sun, const RenderQuality& quality);
     /// The pixels the automatic scale allows the 3D view on a software rasterizer (960 × 540).
     static constexpr int kSoftwareViewPixels = 960 * 540;
 
@@ -158,6 +172,8 @@ private:
     RenderQuality m_quality;
     float m_renderScale = 0;  // 0: automatic
     bool m_warm = false;
+    std::vector<DrawCombination> m_warmUpList = defaultWarmUpCombinations();
+    std::vector<DrawCombination> m_warmNow;  // the list as the quality at the warm-up's start draws it
     std::vector<Camera*> m_cameras;
     std::vector<Light*> m_lights;
     std::vector<RenderSettings*> m_settings;

@@ -92,22 +92,38 @@ TEST_F(RenderScaleTest, TheWarmUpUploadsEveryTextureAndDrawsEveryCombinationAFra
     // Once the painter is through (asking for its last texture waits for it), each frame uploads at
     // least one texture and draws at least one combination: a frame for each at most.
     ASSERT_NE(resources().texture(textureNames().back()), nullptr);
-    const int bound = static_cast<int>(textureNames().size()) + RenderSystem::warmUpCombinations() + 1;
+    const int bound = static_cast<int>(textureNames().size() + render().warmUpCombinations().size()) + 1;
     int frames = 0;
     while (!render().warmedUp() && frames < bound) {
         engine.frame(1.0 / 60.0);
         ++frames;
     }
     ASSERT_TRUE(render().warmedUp()) << "still warming up after " << frames << " frames";
-    // The painter's images are the ones a direct paint gives.
+    // The GPU has every texture: the painted images are not kept beside it.
+    for (std::string_view name : textureNames())
+        EXPECT_EQ(resources().textureIfReady(name), nullptr) << name << " is still held";
+}
+
+TEST(RenderResourcesPainter, ThePaintersImagesAreTheOnesADirectPaintGives) {
+    Engine engine;
+    RenderResources& resources = engine.system<RenderResources>();
+    resources.paintTexturesInBackground();
+    ASSERT_NE(resources.texture(textureNames().back()), nullptr);  // waits for the painter
     for (std::string_view name : textureNames()) {
-        auto painted = resources().textureIfReady(name);
+        auto painted = resources.textureIfReady(name);
         ASSERT_NE(painted, nullptr) << name;
         std::string error;
         auto direct = generateTexture(name, error);
         ASSERT_NE(direct, nullptr) << error;
         EXPECT_EQ(painted->rgba, direct->rgba) << name;
     }
+    // Released (the GPU has a copy), an image is painted again when asked for.
+    resources.releaseTextureImage("checker");
+    EXPECT_EQ(resources.textureIfReady("checker"), nullptr);
+    auto again = resources.texture("checker");
+    ASSERT_NE(again, nullptr);
+    std::string error;
+    EXPECT_EQ(again->rgba, generateTexture("checker", error)->rgba);
 }
 
 TEST(RenderResourcesPainter, ATextureAskedForWhileThePainterWorksWaitsForTheSameImage) {
