@@ -413,8 +413,11 @@ bool SceneManager::advanceAhead(Load& load) {
     switch (a.stage) {
         case Ahead::Stage::Choose: {
             GameObject* t = a.chosen = a.chooser->includeToBuildAhead();
-            // Only an object of this scene, not yet switched on, whose content is still to make.
-            if (!t || !t->beingBuilt() || t->isDestroyed() || t->m_include.empty()) {
+            // Only an object of this scene, not yet switched on, whose content is still to make (and
+            // that no other chooser has named).
+            bool named = std::any_of(load.ahead.begin(), load.ahead.end(),
+                                     [&](const Ahead& other) { return &other != &a && other.target == t; });
+            if (!t || !t->beingBuilt() || t->isDestroyed() || t->m_include.empty() || named) {
                 a.stage = Ahead::Stage::Done;
                 break;
             }
