@@ -256,6 +256,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneIncludeAheadChangeTest,
                                                       ChangeAt::JustBeforeActivation}),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
+// A load dropped while the level's content is being made leaves nothing behind, and runs no hook of
+// it: a newer load taking its place, or the engine going away.
+TEST_F(SceneIncludeAheadTest, ALoadDroppedWhileMakingContentAheadLeavesNothing) {
+    for (bool engineEnds : {false, true}) {
+        SCOPED_TRACE(engineEnds ? "the engine ends" : "a newer load");
+        auto e = budgeted();
+        size_t componentsBefore = e->allComponents().size();
+        e->scenes().loadScene("Theme");
+        for (int i = 0; i < 1000 && e->allComponents().size() < componentsBefore + 9; ++i) e->frame(1.0 / 60);
+        ASSERT_EQ(e->scenes().activeSceneName(), "First");
+        ASSERT_GE(e->allComponents().size(), componentsBefore + 9) << "part of level 1 is made";
+        if (engineEnds) {
+            e.reset();  // the sanitizers see any dangling object or component
+        } else {
+            e->scenes().loadScene("First");
+            for (int i = 0; i < 10; ++i) e->frame(1.0 / 60);
+            EXPECT_EQ(e->allComponents().size(), componentsBefore);
+        }
+        EXPECT_TRUE(hooks.empty());
+    }
+}
+
 // Content that cannot be made ahead: its first activation makes it (or reports it) as it always has.
 struct FallbackCase {
     const char* name;
