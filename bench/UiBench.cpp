@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -80,3 +82,39 @@ static void BM_UiHitTest(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiHitTest)->Unit(benchmark::kMicrosecond);
+
+// A frame of a screen whose buttons pop in (their scale grows from nothing past full size and back,
+// over a second, one button after another): what the glyphs of an animated text cost the draw list,
+// and the glyph pages it leaves (counters "pages" and "glyphs" after the whole run).
+static void BM_UiPopInFrame(benchmark::State& state) {
+    Log::setLevel(LogLevel::Error);
+    Engine e;
+    GameObject* canvas = createCanvas(e);
+    std::vector<GameObject*> buttons;
+    for (int i = 0; i < 8; ++i) {
+        GameObject* b = createUiObject(e, "Button" + std::to_string(i), canvas);
+        rectTransformOf(b)->sizeDelta = {300, 90};
+        rectTransformOf(b)->setAnchoredPosition({0, -300.0f + 80.0f * static_cast<float>(i)});
+        auto* t = b->addComponent<Text>();
+        t->text = i % 2 ? "PLAY" : "Not Enough Money";
+        t->fontSize = 30 + 6 * i;
+        buttons.push_back(b);
+    }
+    UiSystem& ui = UiSystem::of(e);
+    UiDrawList list;
+    int frame = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            float t = static_cast<float>((frame + static_cast<int>(i) * 7) % 60) / 60.0f;
+            float k = t < 0.7f ? 1.15f * t / 0.7f : 1.15f - 0.15f * (t - 0.7f) / 0.3f;
+            buttons[i]->transform().setLocalScale({k, k, 1});
+        }
+        ui.font()->beginFrame();
+        ui.buildDrawList(list);
+        benchmark::DoNotOptimize(list.vertices.data());
+        ++frame;
+    }
+    state.counters["pages"] = static_cast<double>(ui.font()->pages().size());
+    state.counters["glyphs"] = static_cast<double>(ui.font()->glyphCount());
+}
+BENCHMARK(BM_UiPopInFrame)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/Log.h"
+
 namespace rw {
 
 struct Font::Impl {
@@ -99,21 +101,82 @@ float Font::kerning(uint32_t left, uint32_t right, float size) const {
     return static_cast<float>(k) * size / m_impl->unitsPerSize;
 }
 
-const GlyphBitmap* Font::glyph(uint32_t codepoint, int pixelSize, FontAtlas** atlasOut) {
-    pixelSize = std::clamp(pixelSize, 1, 256);
-    auto& slot = m_atlases[pixelSize];
-    if (!slot) {
-        slot = std::make_unique<FontAtlas>();
-        slot->pixelSize = pixelSize;
-        slot->pixels.assign(static_cast<size_t>(FontAtlas::kSize) * FontAtlas::kSize, 0);
-        // A solid 1 × 1 texel at (0, 0) lets untextured shapes share the atlas.
-        slot->pixels[0] = 255;
+void PixelRect::add(const PixelRect& o) {
+    if (o.empty()) return;
+    if (empty()) {
+        *this = o;
+        return;
     }
-    FontAtlas& atlas = *slot;
-    if (atlasOut) *atlasOut = &atlas;
-    auto found = atlas.glyphs.find(codepoint);
-    if (found != atlas.glyphs.end()) return &found->second;
-    if (atlas.full) return nullptr;
+    int x1 = std::max(x + width, o.x + o.width), y1 = std::max(y + height, o.y + o.height);
+    x = std::min(x, o.x);
+    y = std::min(y, o.y);
+    width = x1 - x;
+    height = y1 - y;
+}
+
+GlyphPage::GlyphPage() : m_pixels(static_cast<size_t>(kSize) * kSize, 0) {
+    m_pixels[0] = 255;
+    m_changed = {0, 0, kSize, kSize};
+}
+
+PixelRect GlyphPage::takeChanged() {
+    PixelRect r = m_changed;
+    m_changed = {};
+    return r;
+}
+
+bool GlyphPage::reserve(int width, int height, int& x, int& y) {
+    // The gap of one pixel to the right and below keeps neighbours from bleeding into each other
+    // when a glyph is drawn a little smaller or larger than its bitmap.
+    if (width <= 0 || height <= 0 || width + 2 > kSize || height + 2 > kSize) return false;
+    // The lowest shelf that takes it without wasting more than a quarter of its height.
+    Shelf* best = nullptr;
+    for (Shelf& s : m_shelves)
+        if (s.height >= height && s.height <= height + height / 4 + 2 && s.nextX + width + 1 <= kSize &&
+            (!best || s.height < best->height))
+            best = &s;
+    if (!best) {
+        // A new shelf, its height rounded up so that glyphs of about that height share it.
+        int h = std::min((height + 3) / 4 * 4, kSize - 2);
+        if (m_nextShelfY + h + 1 > kSize) return false;
+        m_shelves.push_back({m_nextShelfY, h, 1});
+        m_nextShelfY += h + 1;
+        best = &m_shelves.back();
+    }
+    x = best->nextX;
+    y = best->y;
+    best->nextX += width + 1;
+    return true;
+}
+
+uint8_t* GlyphPage::beginWrite(int x, int y, int width, int height) {
+    m_changed.add({x, y, width, height});
+    ++m_version;
+    return &m_pixels[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)];
+}
+
+void GlyphPage::clear() {
+    std::fill(m_pixels.begin(), m_pixels.end(), uint8_t{0});
+    m_pixels[0] = 255;
+    m_shelves.clear();
+    m_nextShelfY = 1;
+    m_changed = {0, 0, kSize, kSize};
+    ++m_version;
+}
+
+GlyphPage* Font::pageWithRoom(int width, int height, int& x, int& y) {
+    for (auto& page : m_pages)
+        if (page->reserve(width, height, x, y)) return page.get();
+    if (static_cast<int>(m_pages.size()) >= kMaxPages) return nullptr;
+    // Over the page limit only until the next frame starts (see beginFrame).
+    m_pages.push_back(std::make_unique<GlyphPage>());
+    return m_pages.back()->reserve(width, height, x, y) ? m_pages.back().get() : nullptr;
+}
+
+const GlyphBitmap* Font::glyph(uint32_t codepoint, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 256);
+    const uint64_t key = static_cast<uint64_t>(pixelSize) << 32 | codepoint;
+    if (auto found = m_glyphs.find(key); found != m_glyphs.end()) return &found->second;
 
     float scale = static_cast<float>(pixelSize) / m_impl->unitsPerSize;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -124,26 +187,48 @@ const GlyphBitmap* Font::glyph(uint32_t codepoint, int pixelSize, FontAtlas** at
     g.offsetX = x0;
     g.offsetY = y0;
     if (g.width > 0 && g.height > 0) {
-        // Shelf packing with a one-pixel gap so neighbours never bleed into each other.
-        if (atlas.shelfX + g.width + 1 > FontAtlas::kSize) {
-            atlas.shelfX = 1;
-            atlas.shelfY += atlas.shelfHeight + 1;
-            atlas.shelfHeight = 0;
-        }
-        if (atlas.shelfY + g.height + 1 > FontAtlas::kSize || g.width + 2 > FontAtlas::kSize) {
-            atlas.full = true;
+        g.page = pageWithRoom(g.width, g.height, g.atlasX, g.atlasY);
+        if (!g.page) {
+            if (!m_warnedFull)
+                Log::error("text: {} glyph pages are full; glyphs that do not fit are not drawn", kMaxPages);
+            m_warnedFull = true;
             return nullptr;
         }
-        g.atlasX = atlas.shelfX;
-        g.atlasY = atlas.shelfY;
-        stbtt_MakeCodepointBitmap(
-            &m_impl->info, &atlas.pixels[static_cast<size_t>(g.atlasY) * FontAtlas::kSize + g.atlasX],
-            g.width, g.height, FontAtlas::kSize, scale, scale, static_cast<int>(codepoint));
-        atlas.shelfX += g.width + 1;
-        atlas.shelfHeight = std::max(atlas.shelfHeight, g.height);
-        ++atlas.version;
+        stbtt_MakeCodepointBitmap(&m_impl->info, g.page->beginWrite(g.atlasX, g.atlasY, g.width, g.height),
+                                  g.width, g.height, GlyphPage::kSize, scale, scale,
+                                  static_cast<int>(codepoint));
+    } else {
+        g.width = g.height = 0;
     }
-    return &atlas.glyphs.emplace(codepoint, g).first->second;
+    return &m_glyphs.emplace(key, g).first->second;
+}
+
+bool Font::hasGlyph(uint32_t codepoint, int pixelSize) const {
+    return m_glyphs.count(static_cast<uint64_t>(pixelSize) << 32 | codepoint) != 0;
+}
+
+void Font::setPageLimit(int pages) {
+    m_pageLimit = std::clamp(pages, 1, kMaxPages);
+}
+
+void Font::beginFrame() {
+    if (static_cast<int>(m_pages.size()) <= m_pageLimit) {
+        m_clearedAtLastFrameStart = false;
+        return;
+    }
+    if (m_clearedAtLastFrameStart) {
+        // The frame right after a clear needed more pages than the limit on its own: emptying
+        // them every frame would rasterise its text again and again, so the limit grows instead.
+        Log::info("text: one frame's glyphs need {} pages; keeping that many", m_pages.size());
+        m_pageLimit = static_cast<int>(m_pages.size());
+        m_clearedAtLastFrameStart = false;
+        return;
+    }
+    m_glyphs.clear();
+    m_pages.resize(1);
+    m_pages.front()->clear();
+    ++m_clears;
+    m_clearedAtLastFrameStart = true;
 }
 
 void decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/UiDrawList.h"
+
 namespace rw {
 
 struct Sprite {
@@ -29,6 +31,8 @@ struct Sprite {
     std::vector<uint8_t> rgba;
     /// Nine-slice borders in pixels (left, bottom, right, top): the parts a sliced image keeps unscaled.
     float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
+    /// What names its texture in the renderer (never the same for two sprites, even at one address).
+    TextureSerial serial;
 
     bool hasBorder() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
 };

@@ -118,27 +118,37 @@ void Text::layoutText(const Font& font, const std::vector<uint32_t>& cps, float 
     out.fits = out.height <= rect.height + 0.01f && out.width <= limit;
 }
 
+int Text::rasterSize(int screenSize, bool scaleChanging) {
+    screenSize = std::clamp(screenSize, 1, 256);
+    if (!scaleChanging || screenSize <= kFirstRasterStep) return screenSize;
+    // Four steps an octave, the smallest step at or above the size: the bitmap is drawn at most a
+    // sixth smaller than it was made, which a moving text does not show.
+    for (int k = 1;; ++k) {
+        int step = static_cast<int>(std::ceil(kFirstRasterStep * std::exp2(k / 4.0) - 1e-6));
+        if (step >= screenSize) return std::min(step, 256);
+    }
+}
+
 void Text::emitGlyphs(UiDrawList& out, Font& font, const TextLayout& layout, const Affine2& toScreen,
-                      Vector2 offset, Color color) {
+                      Vector2 offset, Color color, bool scaleChanging) {
     if (layout.glyphs.empty() || color.a <= 0) return;
-    int pixelSize = static_cast<int>(std::lround(layout.size * toScreen.meanScale()));
-    if (pixelSize < 1) return;
-    pixelSize = std::min(pixelSize, 256);
+    const int screenSize = static_cast<int>(std::lround(layout.size * toScreen.meanScale()));
+    if (screenSize < 1) return;
+    const int pixelSize = rasterSize(screenSize, scaleChanging);
     const float k = layout.size / static_cast<float>(pixelSize);  // element units per bitmap pixel
     const bool axisAligned = toScreen.b == 0 && toScreen.c == 0 && toScreen.a > 0 && toScreen.d > 0;
-    const float inv = 1.0f / FontAtlas::kSize;
+    const float inv = 1.0f / GlyphPage::kSize;
     for (const TextLayout::Glyph& g : layout.glyphs) {
         if (g.codepoint == ' ') continue;
-        FontAtlas* atlas = nullptr;
-        const GlyphBitmap* bm = font.glyph(g.codepoint, pixelSize, &atlas);
-        if (!bm || bm->width == 0 || bm->height == 0) continue;
+        const GlyphBitmap* bm = font.glyph(g.codepoint, pixelSize);
+        if (!bm || !bm->page) continue;
         float lx = g.x + offset.x + static_cast<float>(bm->offsetX) * k;
         float ly = g.baseline + offset.y - static_cast<float>(bm->offsetY) * k;  // top edge
         float w = static_cast<float>(bm->width) * k, h = static_cast<float>(bm->height) * k;
         float u0 = static_cast<float>(bm->atlasX) * inv, v0 = static_cast<float>(bm->atlasY) * inv;
         float u1 = static_cast<float>(bm->atlasX + bm->width) * inv,
               v1 = static_cast<float>(bm->atlasY + bm->height) * inv;
-        UiTexture tex{nullptr, atlas};
+        UiTexture tex{nullptr, bm->page};
         Vector2 tl, tr, br, bl;
         if (axisAligned) {
             // Whole pixels keep the rasterised glyph sharp.
@@ -214,12 +224,16 @@ void Text::populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect) 
     const TextLayout* l = layoutIn(rect);
     if (!l) return;
     Font* font = UiSystem::of(engine()).font();
+    // A scale that differs from the last frame's is being animated (a pop-in, a pulse).
+    const float screenScale = toScreen.meanScale();
+    const bool scaleChanging = m_lastScreenScale >= 0 && screenScale != m_lastScreenScale;
+    m_lastScreenScale = screenScale;
     float alphaScale =
         main.a / std::max(color.a, 1e-6f);  // tint and display alpha, applied to the effects too
     if (shadow) {
         Color c = shadowColor;
         c.a *= alphaScale;
-        emitGlyphs(out, *font, *l, toScreen, shadowDistance, c);
+        emitGlyphs(out, *font, *l, toScreen, shadowDistance, c, scaleChanging);
     }
     if (outline) {
         Color c = outlineColor;
@@ -228,9 +242,9 @@ void Text::populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect) 
              {Vector2{outlineDistance.x, outlineDistance.y}, Vector2{-outlineDistance.x, outlineDistance.y},
               Vector2{outlineDistance.x, -outlineDistance.y},
               Vector2{-outlineDistance.x, -outlineDistance.y}})
-            emitGlyphs(out, *font, *l, toScreen, d, c);
+            emitGlyphs(out, *font, *l, toScreen, d, c, scaleChanging);
     }
-    emitGlyphs(out, *font, *l, toScreen, {0, 0}, main);
+    emitGlyphs(out, *font, *l, toScreen, {0, 0}, main, scaleChanging);
 }
 
 }  // namespace rw

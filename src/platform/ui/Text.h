@@ -2,8 +2,10 @@
 // Text on the screen, in DejaVu Sans: size in canvas units, alignment inside the element's
 // rectangle, wrapping at spaces, best fit (the largest size between minSize and maxSize that fits
 // the rectangle), and an optional outline and drop shadow. Glyphs are rasterised at the size they
-// appear on the screen, so text stays crisp at any canvas scale. Texts do not catch pointer presses
-// unless hitTestable is set.
+// appear on the screen, so text stays crisp at any canvas scale; while a text's scale is being
+// animated its glyphs come from a few stepped sizes instead, so that a pop-in does not rasterise
+// (and keep) every size it passes through. Texts do not catch pointer presses unless hitTestable
+// is set.
 
 #include <string>
 #include <vector>
@@ -78,9 +80,15 @@ public:
     /// Lays out `cps` (decoded UTF-8) inside `rect` at `size` (exposed for tests and the overlay).
     static void layoutText(const Font& font, const std::vector<uint32_t>& cps, float size, const Rect& rect,
                            TextAlignment alignment, bool wrap, float lineSpacing, TextLayout& out);
-    /// Adds glyph quads for a layout, rasterised at the screen size of `toScreen`.
+    /// Adds glyph quads for a layout drawn at the screen size of `toScreen`, rasterised at
+    /// rasterSize() of it.
     static void emitGlyphs(UiDrawList& out, Font& font, const TextLayout& layout, const Affine2& toScreen,
-                           Vector2 offset, Color color);
+                           Vector2 offset, Color color, bool scaleChanging = false);
+    /// The pixel size glyphs of text `screenSize` pixels tall are rasterised at: that size, or
+    /// while the text's scale is changing, the next of four steps an octave above
+    /// kFirstRasterStep (smaller sizes are their own step).
+    static int rasterSize(int screenSize, bool scaleChanging);
+    static constexpr int kFirstRasterStep = 12;
 
     void populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect) override;
 
@@ -96,6 +104,7 @@ private:
     TextAlignment m_cachedAlign = TextAlignment::UpperLeft;
     bool m_cachedWrap = false, m_cachedBest = false, m_valid = false;
     float m_cachedSpacing = 0;
+    float m_lastScreenScale = -1;  // the screen scale it was last drawn at
 };
 
 }  // namespace rw

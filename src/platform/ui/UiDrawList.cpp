@@ -1,8 +1,14 @@
 #include "platform/ui/UiDrawList.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace rw {
+
+uint64_t TextureSerial::next() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
 
 void UiDrawList::use(const UiTexture& texture) {
     if (commands.empty() || !(commands.back().texture == texture)) {

@@ -10,7 +10,25 @@
 namespace rw {
 
 struct Sprite;
-struct FontAtlas;
+class GlyphPage;
+
+/// A number naming one picture for the renderer's texture cache, never given twice in a process (a
+/// copy gets a number of its own), so a picture freed and another made at the same address never
+/// share a texture.
+class TextureSerial {
+public:
+    TextureSerial() : m_value(next()) {}
+    TextureSerial(const TextureSerial&) : m_value(next()) {}
+    TextureSerial& operator=(const TextureSerial&) {
+        m_value = next();
+        return *this;
+    }
+    uint64_t value() const { return m_value; }
+
+private:
+    static uint64_t next();
+    uint64_t m_value;
+};
 
 struct UiVertex {
     float x = 0, y = 0;
@@ -19,10 +37,11 @@ struct UiVertex {
     Color color;
 };
 
-/// What a run of triangles samples: a sprite's picture, a font atlas (coverage), or nothing (white).
+/// What a run of triangles samples: a sprite's picture, a page of the glyph atlas (coverage), or
+/// nothing (white).
 struct UiTexture {
     const Sprite* sprite = nullptr;
-    FontAtlas* atlas = nullptr;
+    GlyphPage* glyphs = nullptr;
     bool operator==(const UiTexture&) const = default;
 };
 

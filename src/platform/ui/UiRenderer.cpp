@@ -128,31 +128,59 @@ bool UiRenderer::init() {
 
 unsigned UiRenderer::textureFor(const UiTexture& t, bool& alphaOnly) {
     alphaOnly = false;
-    if (t.atlas) {
+    if (GlyphPage* page = t.glyphs) {
         alphaOnly = true;
-        TextureSlot& slot = m_textures[t.atlas];
+        TextureSlot& slot = m_textures[page->serial()];
+        slot.lastUsed = m_draws;
         if (!slot.id) {
-            slot.id = makeTexture(FontAtlas::kSize, FontAtlas::kSize, true, t.atlas->pixels.data());
-            slot.version = t.atlas->version;
-        } else if (slot.version != t.atlas->version) {
-            glBindTexture(GL_TEXTURE_2D, slot.id);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kSize, FontAtlas::kSize, GL_RED,
-                            GL_UNSIGNED_BYTE, t.atlas->pixels.data());
-            slot.version = t.atlas->version;
+            page->takeChanged();
+            slot.id = makeTexture(GlyphPage::kSize, GlyphPage::kSize, true, page->pixels().data());
+            slot.version = page->version();
+            m_uploadedTexels += static_cast<size_t>(GlyphPage::kSize) * GlyphPage::kSize;
+        } else if (slot.version != page->version()) {
+            // Only the rows and columns that changed since the last upload.
+            PixelRect r = page->takeChanged();
+            if (!r.empty()) {
+                glBindTexture(GL_TEXTURE_2D, slot.id);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, GlyphPage::kSize);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE,
+                                page->pixels().data() + static_cast<size_t>(r.y) * GlyphPage::kSize + r.x);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                m_uploadedTexels += static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
+            }
+            slot.version = page->version();
         }
         return slot.id;
     }
-    if (t.sprite) {
-        TextureSlot& slot = m_textures[t.sprite];
-        if (!slot.id) slot.id = makeTexture(t.sprite->width, t.sprite->height, false, t.sprite->rgba.data());
+    if (const Sprite* sprite = t.sprite) {
+        TextureSlot& slot = m_textures[sprite->serial.value()];
+        slot.lastUsed = m_draws;
+        if (!slot.id) {
+            slot.id = makeTexture(sprite->width, sprite->height, false, sprite->rgba.data());
+            m_uploadedTexels += static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height);
+        }
         return slot.id;
     }
     return m_white;
 }
 
+void UiRenderer::deleteUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.lastUsed + kKeepUnusedDraws < m_draws) {
+            glDeleteTextures(1, &it->second.id);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 bool UiRenderer::draw(const UiDrawList& list, float screenW, float screenH) {
     m_drawCalls = 0;
+    m_uploadedTexels = 0;
+    ++m_draws;
+    if (m_ready && m_draws % kSweepEvery == 0) deleteUnusedTextures();
     if (list.vertices.empty()) return true;
     if (!init()) return false;
     glUseProgram(m_program);
@@ -166,15 +194,11 @@ bool UiRenderer::draw(const UiDrawList& list, float screenW, float screenH) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    size_t bytes = list.vertices.size() * sizeof(UiVertex);
-    if (bytes > m_vboCapacity) {
-        m_vboCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboCapacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboCapacity), nullptr,
-                     GL_STREAM_DRAW);  // orphan
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
+    // A new store each frame, of this frame's size: the driver need not wait for the last frame's
+    // draws, and holds no more than the list of the frame at hand (a busy screen's high mark would
+    // otherwise stay for the rest of the run).
+    const auto bytes = static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex));
+    glBufferData(GL_ARRAY_BUFFER, bytes, list.vertices.data(), GL_STREAM_DRAW);
     int lastAlphaOnly = -1;
     for (const UiDrawCommand& c : list.commands) {
         if (c.vertexCount == 0) continue;

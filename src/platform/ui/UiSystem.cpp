@@ -265,6 +265,9 @@ void UiSystem::endPointer(Pointer& p, Vector2 position, bool cancelled) {
 void UiSystem::onInputPhase() {
     connectRenderer();
     installTweenAccess();
+    // The start of the frame: nothing drawn last frame is drawn again, so the glyph pages may be
+    // emptied here if they grew past their limit.
+    if (m_font) m_font->beginFrame();
     InputSystem* input = engine().findSystem<InputSystem>();
     if (!input) return;
     if (input->getKeyDown("F1")) toggleInspector();
@@ -396,6 +399,10 @@ void UiSystem::toggleInspector() {
 
 SceneBrowser* UiSystem::inspector() {
     return m_overlay ? m_overlay->inspector() : nullptr;
+}
+
+const UiRenderer* UiSystem::renderer() const {
+    return m_overlay ? m_overlay->renderer() : nullptr;
 }
 
 // ---- drawing -----------------------------------------------------------------------------------

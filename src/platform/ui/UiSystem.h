@@ -33,6 +33,7 @@ class GameObject;
 class Graphic;
 class SwipeCarousel;
 class UiOverlay;
+class UiRenderer;
 class SceneBrowser;
 
 /// A box of the immediate-mode overlay: a rectangle in pixels from the top-left corner of the
@@ -124,6 +125,8 @@ public:
     void toggleInspector();
     /// The F1 developer inspector (with a renderer only); nullptr headless.
     SceneBrowser* inspector();
+    /// What draws the widgets (with a renderer only); nullptr headless.
+    const UiRenderer* renderer() const;
 
 private:
     struct Pointer {

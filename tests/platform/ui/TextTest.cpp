@@ -113,7 +113,7 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheirScreenSizeOnWholePixels) {
     RectTransform* rt = rectTransformOf(o);
     t->populate(list, rt->localToScreen(), rt->rect());
     ASSERT_EQ(list.vertices.size(), 4u * 6u);
-    EXPECT_EQ(font->atlases().count(40), 1u) << "20 units at scale 2 is a 40-pixel font";
+    EXPECT_TRUE(font->hasGlyph('1', 40)) << "20 units at scale 2 is a 40-pixel font";
     for (const UiVertex& v : list.vertices) {
         EXPECT_FLOAT_EQ(v.x, std::round(v.x));
         EXPECT_FLOAT_EQ(v.y, std::round(v.y));

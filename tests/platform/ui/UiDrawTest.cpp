@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -10,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/RectTransform.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiSystem.h"
 
 using namespace rw;
@@ -30,6 +33,19 @@ struct Rgb {
 class Overlay : public Component {
 public:
     void onImmediateGui() override { Gui::Box({10, 10, 140, 40}, "MPH: 42"); }
+};
+
+// Draws a sprite it is handed over its whole rectangle (not through the sprite library, so a test
+// decides where the sprite lives).
+class RawSprite : public Graphic {
+public:
+    const Sprite* sprite = nullptr;
+    void populate(UiDrawList& out, const Affine2& toScreen, const Rect& r) override {
+        Color c = Color::white();
+        Vector2 bl = toScreen.apply({r.x, r.y}), tr = toScreen.apply({r.xMax(), r.yMax()});
+        out.quad({sprite, nullptr}, {bl.x, bl.y, 0, 1, c}, {bl.x, tr.y, 0, 0, c}, {tr.x, tr.y, 1, 0, c},
+                 {tr.x, bl.y, 1, 1, c});
+    }
 };
 
 class UiDrawTest : public ::testing::Test {
@@ -67,6 +83,30 @@ protected:
     void draw() {
         engine.frame(1.0 / 60);
         ASSERT_TRUE(engine.system<RenderSystem>().readFramePixels(pixels, width, height));
+    }
+    Text* text(GameObject* parent, const char* name, const std::string& s, int size) {
+        GameObject* o = createUiObject(engine, name, parent);
+        RectTransform* rt = rectTransformOf(o);
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {0, 0};
+        Text* t = o->addComponent<Text>();
+        t->text = s;
+        t->fontSize = size;
+        t->alignment = TextAlignment::MiddleCenter;
+        return t;
+    }
+    const UiRenderer& uiRenderer() {
+        const UiRenderer* r = UiSystem::of(engine).renderer();
+        EXPECT_NE(r, nullptr);
+        return *r;
+    }
+    // The largest difference of any channel between two frames' pixels.
+    static int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size()) return 256;
+        int most = 0;
+        for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int{a[i]} - int{b[i]}));
+        return most;
     }
     // Mean colour of [x0, x1) × [y0, y1) in pixels, y from the bottom.
     Rgb mean(int x0, int y0, int x1, int y1) const {
@@ -200,6 +240,95 @@ TEST_F(UiDrawTest, EverySpriteShowsInItsCell) {
     EXPECT_GT(mean(100, 5, 540, 35).r, 0.1f) << "the caption shows";
     if (const char* dir = std::getenv("RAMPWAY_UI_SHOTS"))
         engine.system<RenderSystem>().saveScreenshot(std::string(dir) + "/ui-sprites.png");
+}
+
+TEST_F(UiDrawTest, TextDrawsTheSameWhenTheGlyphPagesAreEmptiedAndRefilled) {
+    std::string why;
+    if (!open(why)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << why;
+    Font& font = *UiSystem::of(engine).font();
+    font.setPageLimit(1);
+    GameObject* canvas = createCanvas(engine);
+    // Forty sizes of one line each, on top of each other: one frame needs more than one page.
+    for (int size = 40; size < 200; size += 4) {
+        Text* line = text(canvas, "Line", "Quick brown fox, lazy dogs: 0123456789", size);
+        line->color = {1, 1, 1, 0.1f};
+        line->alignment = TextAlignment::UpperCenter;
+    }
+    text(canvas, "Hello", "Hello", 200)->alignment = TextAlignment::LowerCenter;
+    draw();
+    const std::vector<uint8_t> first = pixels;
+    ASSERT_GT(font.pages().size(), 1u);
+    EXPECT_GT(mean(170, 20, 470, 80).r, 0.2f) << "the text shows";
+    EXPECT_GT(mean(0, 300, 640, 360).r, 0.02f) << "and the lines";
+    EXPECT_EQ(font.clears(), 0) << "never emptied in the middle of a frame";
+
+    draw();  // starts by emptying the pages; the frame rasterises its text again
+    EXPECT_EQ(font.clears(), 1);
+    EXPECT_LE(largestDifference(pixels, first), 1);
+    draw();  // needs as many pages again right after emptying them: the limit grows
+    EXPECT_EQ(font.clears(), 1);
+    EXPECT_EQ(font.pageLimit(), static_cast<int>(font.pages().size()));
+    EXPECT_LE(largestDifference(pixels, first), 1);
+}
+
+TEST_F(UiDrawTest, AGlyphPageSendsOnlyWhatChangedToTheDriver) {
+    std::string why;
+    if (!open(why)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << why;
+    GameObject* canvas = createCanvas(engine);
+    text(canvas, "Left", "A", 200)->alignment = TextAlignment::MiddleLeft;
+    draw();
+    const size_t page = static_cast<size_t>(GlyphPage::kSize) * GlyphPage::kSize;
+    EXPECT_EQ(uiRenderer().lastUploadedTexels(), page) << "a new page is sent whole";
+    draw();
+    EXPECT_EQ(uiRenderer().lastUploadedTexels(), 0u) << "nothing new, nothing sent";
+    EXPECT_LT(mean(500, 150, 600, 210).r, 0.02f);
+
+    text(canvas, "Right", "W", 200)->alignment = TextAlignment::MiddleRight;
+    draw();
+    const GlyphBitmap* w = UiSystem::of(engine).font()->glyph('W', 100);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(uiRenderer().lastUploadedTexels(), static_cast<size_t>(w->width * w->height))
+        << "only the new glyph's rectangle";
+    EXPECT_GT(mean(540, 150, 630, 210).r, 0.2f) << "and the new glyph shows";
+}
+
+TEST_F(UiDrawTest, ASpriteMadeWhereAFreedOneWasShowsItsOwnPicture) {
+    std::string why;
+    if (!open(why)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << why;
+    GameObject* canvas = createCanvas(engine);
+    GameObject* o = createUiObject(engine, "Picture", canvas);
+    RectTransform* rt = rectTransformOf(o);
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    auto* raw = o->addComponent<RawSprite>();
+    auto make = [](void* where, uint8_t r, uint8_t g) {
+        Sprite* s = new (where) Sprite;
+        s->width = s->height = 4;
+        for (int i = 0; i < 16; ++i) s->rgba.insert(s->rgba.end(), {r, g, 0, 255});
+        return s;
+    };
+    alignas(Sprite) unsigned char storage[sizeof(Sprite)];
+    Sprite* red = make(storage, 230, 0);
+    raw->sprite = red;
+    draw();
+    EXPECT_GT(mean(100, 100, 500, 260).r, 0.8f);
+    red->~Sprite();
+
+    Sprite* green = make(storage, 0, 230);  // the same address
+    raw->sprite = green;
+    draw();
+    Rgb now = mean(100, 100, 500, 260);
+    EXPECT_GT(now.g, 0.8f) << "not the old picture";
+    EXPECT_LT(now.r, 0.1f);
+
+    // The freed sprite's texture goes once no draw has used it for a while; the shown one stays.
+    for (uint64_t i = 0; i <= UiRenderer::kKeepUnusedDraws + UiRenderer::kSweepEvery; ++i)
+        engine.frame(1.0 / 60);
+    EXPECT_EQ(uiRenderer().textureCount(), 1u);
+    draw();
+    EXPECT_GT(mean(100, 100, 500, 260).g, 0.8f);
+    green->~Sprite();
 }
 
 }  // namespace
