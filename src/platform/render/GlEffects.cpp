@@ -162,7 +162,7 @@ void GlRenderer::drawTrail(const TrailRenderer& tr, Camera& camera, RenderStats&
     glVertexAttrib3f(10, 0, 0, 1);
     glVertexAttrib1f(11, 1);
     MaterialPtr mat = tr.material ? tr.material : m_engine.system<RenderResources>().material("SkidMark");
-    bindMaterial(*mat, m_pass.look.fogMode);
+    bindMaterial(*mat, m_pass.look.fogMode, true);
     if (!mat->isTransparent()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -77,6 +77,14 @@ private:
         uint32_t firstIndex, indexCount;
         const MeshRenderer* renderer;
         float distance;
+        /// Some of it is near enough to take the sun's shadow: drawn with a variant that samples the
+        /// map (the shadow fades out at the shadow distance, so farther surfaces skip the lookup).
+        bool shadowed = false;
+    };
+    /// A run of m_opaque drawn with one instanced call, and its nearest instance's distance.
+    struct Batch {
+        size_t first, count;
+        float nearest;
     };
     enum class BlendKind { Mesh, Particles, Trail };
     struct BlendItem {
@@ -126,8 +134,9 @@ private:
     Program& useSurface(int variant);
     /// From here on, surface programs made current get this camera's frame uniforms.
     void beginSurfacePass(Camera& camera, const Matrix4& viewProj, const SceneLook& look);
-    /// Picks the material's surface variant, makes it current and sets the material's uniforms and state.
-    void bindMaterial(const Material& m, int sceneFogMode);
+    /// Picks the material's surface variant (sampling the shadow map when `shadowed` and there is
+    /// one), makes it current and sets the material's uniforms and state.
+    void bindMaterial(const Material& m, int sceneFogMode, bool shadowed);
     void setMaterialUniforms(Program& p, const Material& m);
     /// The sky program with or without stars and clouds, built on first use.
     Program& skyProgram(bool stars, bool clouds);
@@ -183,6 +192,7 @@ private:
 
     // Per-frame scratch lists (kept to avoid allocating every frame).
     std::vector<DrawItem> m_opaque;
+    std::vector<Batch> m_batches;
     std::vector<BlendItem> m_blended;
     std::vector<Instance> m_instances;
     std::vector<float> m_particleData;

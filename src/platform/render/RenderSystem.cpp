@@ -97,6 +97,7 @@ void RenderSystem::renderFrame() {
     auto start = std::chrono::steady_clock::now();
     m_stats = {};
     m_window->makeCurrent();
+    showHeldFrame();
     m_window->refreshSize();
     int w = m_window->drawableWidth(), h = m_window->drawableHeight();
     if (!m_warm) m_warm = m_gl->warmUp(kWarmUpBudgetMs);
@@ -126,7 +127,24 @@ void RenderSystem::renderFrame() {
     m_stats.cpuMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     m_gl->endFrame();
+    if (m_framesReadable)
+        m_frameHeld = true;
+    else
+        m_window->present();
+}
+
+void RenderSystem::showHeldFrame() {
+    if (!m_frameHeld) return;
+    m_frameHeld = false;
     m_window->present();
+}
+
+void RenderSystem::setFramesReadable(bool readable) {
+    m_framesReadable = readable;
+    if (!readable && m_window) {
+        m_window->makeCurrent();
+        showHeldFrame();
+    }
 }
 
 void RenderSystem::setRenderScale(float scale) {
@@ -173,7 +191,7 @@ void RenderSystem::removeOverlay(int id) {
 }
 
 bool RenderSystem::readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
-    if (!m_gl) return false;
+    if (!m_gl || !m_frameHeld) return false;
     m_window->makeCurrent();
     return m_gl->readPixels(rgba, width, height);
 }
