@@ -200,7 +200,8 @@ bool RenderSystem::saveScreenshot(const std::string& pngPath) {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     if (!readFramePixels(px, w, h)) {
-        Log::error("no frame to save as {} (nothing was drawn)", pngPath);
+        Log::error("no frame to save as {} ({})", pngPath,
+                   m_framesReadable ? "nothing was drawn" : "frames are shown at once, not kept readable");
         return false;
     }
     // GL rows run bottom-up; PNG rows top-down. Opaque: the frame has no meaningful alpha.
