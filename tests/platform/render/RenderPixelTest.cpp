@@ -543,56 +543,20 @@ TEST_F(RenderPixelTest, TheSunsShadowReachesEverySurfaceWithinTheShadowDistance)
         bool shaded;
     };
     const Vector3 down{90, 0, 0};
+    // clang-format off
     const Case cases[] = {
+        // name; camera at, turned; floor centre, width, length; caster centre, size; shadow
+        // distance; the probe, the lit point beside it; whether the probe is in shadow
         {"a caster outside the view casts into it",
-         {0, 20, 0},
-         down,
-         {0, 0, 0},
-         80,
-         80,
-         {-20, 12, 0},
-         {1.5f, 24, 1.5f},
-         70,
-         {-6, 0, 0},
-         {8, 0, 0},
-         true},
+         {0, 20, 0}, down, {0, 0, 0}, 80, 80, {-20, 12, 0}, {1.5f, 24, 1.5f}, 70, {-6, 0, 0}, {8, 0, 0}, true},
         {"a floor whose middle is beyond the shadow distance keeps its near shadow",
-         {0, 20, 0},
-         down,
-         {0, 0, 95},
-         40,
-         200,
-         {0, 4, 0},
-         {2, 2, 2},
-         40,
-         {4, 0, 0},
-         {-8, 0, 0},
-         true},
+         {0, 20, 0}, down, {0, 0, 95}, 40, 200, {0, 4, 0}, {2, 2, 2}, 40, {4, 0, 0}, {-8, 0, 0}, true},
         {"a shadow far along the view, inside the shadow distance",
-         {0, 5, 0},
-         {15, 0, 0},
-         {0, 0, 30},
-         40,
-         80,
-         {-1, 1.5f, 20},
-         {1, 1, 6},
-         30,
-         {0.5f, 0, 20},
-         {-3, 0, 20},
-         true},
+         {0, 5, 0}, {15, 0, 0}, {0, 0, 30}, 40, 80, {-1, 1.5f, 20}, {1, 1, 6}, 30, {0.5f, 0, 20}, {-3, 0, 20}, true},
         {"a floor wholly beyond the shadow distance takes no shadow",
-         {0, 20, 0},
-         down,
-         {0, 0, 0},
-         80,
-         80,
-         {0, 4, 0},
-         {2, 2, 2},
-         15,
-         {4, 0, 0},
-         {-8, 0, 0},
-         false},
+         {0, 20, 0}, down, {0, 0, 0}, 80, 80, {0, 4, 0}, {2, 2, 2}, 15, {4, 0, 0}, {-8, 0, 0}, false},
     };
+    // clang-format on
     auto white = makeBuiltInMaterial("Default");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
