@@ -91,6 +91,41 @@ void BM_BuildGameTheme1InSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildGameTheme1InSteps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The frame that activates "Game_Theme_1" for level N once it is made across frames with the 8 ms
+// budget of a watched run (the selected level's content made ahead too): the last references, the
+// old scene's end and the new scene's first hooks, headless.
+void BM_ActivateBuiltGameTheme1(benchmark::State& state) {
+    Log::setLevel(LogLevel::Off);
+    const int level = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string error;
+        EngineConfig config;
+        config.sceneBuildBudgetMs = SceneManager::kWatchedBuildBudgetMs;
+        auto e = gameplayEngine(level, error, config);
+        if (!e) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        auto op = e->scenes().loadSceneAsync("Game_Theme_1");
+        op->allowSceneActivation = false;
+        for (int n = 0; op->progress() < 0.9f && !op->isDone() && n < 100000; ++n) e->frame(1.0 / 60);
+        if (op->isDone()) {
+            state.SkipWithError(e->scenes().lastError().c_str());
+            break;
+        }
+        op->allowSceneActivation = true;
+        state.ResumeTiming();
+        e->frame(1.0 / 60);
+        state.PauseTiming();
+        if (e->scenes().activeSceneName() != "Game_Theme_1") state.SkipWithError("the scene did not activate");
+        e.reset();
+        state.ResumeTiming();
+    }
+    Log::setLevel(LogLevel::Info);
+}
+BENCHMARK(BM_ActivateBuiltGameTheme1)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // The first frame after "Game_Theme_1" is built (every component's start), headless.
 void BM_FirstFrameAfterGameTheme1(benchmark::State& state) {
     Log::setLevel(LogLevel::Off);

@@ -19,10 +19,21 @@ void LevelManager::onStart() {
     SendLevelData();
 }
 
+bool LevelManager::isLevel(int level) const {
+    int count = static_cast<int>(mg_levelDataArray.size());
+    return level >= 1 && level <= count && mg_levelDataArray[static_cast<size_t>(level - 1)];
+}
+
+rw::GameObject* LevelManager::includeToBuildAhead() {
+    // The level ActivateLevel will switch on, without its complaint about a bad selection.
+    int level = isLevel(StaticVariables::sv_ilevelSelected) ? StaticVariables::sv_ilevelSelected : 1;
+    return isLevel(level) ? mg_levelDataArray[static_cast<size_t>(level - 1)] : nullptr;
+}
+
 rw::GameObject* LevelManager::selectedLevelObject() {
     int level = StaticVariables::sv_ilevelSelected;
     int count = static_cast<int>(mg_levelDataArray.size());
-    if (level < 1 || level > count || !mg_levelDataArray[static_cast<size_t>(level - 1)]) {
+    if (!isLevel(level)) {
         // A level started without a valid selection (a direct start, stale data) plays level 1.
         logError("sv_ilevelSelected " + std::to_string(level) + " is not a level of this scene (1–" +
                  std::to_string(count) + "); playing level 1");

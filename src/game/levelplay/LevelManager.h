@@ -1,6 +1,6 @@
 #pragma once
 // Activates the selected level's object when enabled and hands it to the level controller when the
-// scene starts running.
+// scene starts running. A scene made across frames builds that level's content ahead.
 
 #include <vector>
 
@@ -22,4 +22,9 @@ public:
 
     /// The level object of the selected level (level 1 when the selection is out of range).
     rw::GameObject* selectedLevelObject();
+    /// The same level, asked while the scene is still being made so that its content is made ahead.
+    rw::GameObject* includeToBuildAhead() override;
+
+private:
+    bool isLevel(int level) const;
 };

@@ -93,6 +93,13 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
+    /// Asked (no hook has run yet) of the components of a scene made across frames, once its
+    /// objects are made and their references resolved: the inactive object with included content
+    /// that this component will switch on as the scene starts, or null. The loader builds that
+    /// content while the current screen still shows, and asks again each frame until the scene
+    /// activates, so a changed answer builds the other object instead.
+    virtual GameObject* includeToBuildAhead() { return nullptr; }
+
 private:
     friend class GameObject;
     friend class Engine;

@@ -109,6 +109,9 @@ public:
     GameObject* find(std::string_view pathOrName) const;
     /// As find, but inactive objects are found too.
     GameObject* findIncludingInactive(std::string_view pathOrName) const;
+    /// As findIncludingInactive, among these roots and their descendants only.
+    static GameObject* findAmong(const std::vector<std::shared_ptr<GameObject>>& roots,
+                                 std::string_view pathOrName);
     GameObject* findWithTag(std::string_view tag) const;
     void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     /// The first active and enabled component of type T in the loaded scenes.

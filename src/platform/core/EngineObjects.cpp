@@ -316,26 +316,32 @@ void Engine::visitObjects(const std::function<bool(GameObject&)>& fn) const {
 }
 
 GameObject* Engine::findIncludingInactive(std::string_view path) const {
+    for (Scene* s : {m_activeScene.get(), m_persistentScene.get()})
+        if (GameObject* found = findAmong(s->m_roots, path)) return found;
+    return nullptr;
+}
+
+GameObject* Engine::findAmong(const std::vector<std::shared_ptr<GameObject>>& roots, std::string_view path) {
     if (path.empty()) return nullptr;
-    if (path.find('/') != std::string_view::npos) {
-        size_t slash = path.find('/');
+    if (size_t slash = path.find('/'); slash != std::string_view::npos) {
         std::string_view rootName = path.substr(0, slash);
         std::string_view rest = path.substr(slash + 1);
-        for (Scene* s : {m_activeScene.get(), m_persistentScene.get()})
-            for (auto& r : s->m_roots)
-                if (!r->m_destroyed && r->m_name == rootName)
-                    if (GameObject* f = r->findChild(rest)) return f;
+        for (auto& r : roots)
+            if (!r->m_destroyed && r->m_name == rootName)
+                if (GameObject* f = r->findChild(rest)) return f;
         return nullptr;
     }
-    GameObject* found = nullptr;
-    visitObjects([&](GameObject& o) {
-        if (o.m_name == path) {
-            found = &o;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    // A bare name: the first object of that name, depth first.
+    std::function<GameObject*(GameObject&)> walk = [&](GameObject& o) -> GameObject* {
+        if (o.m_destroyed) return nullptr;
+        if (o.m_name == path) return &o;
+        for (auto& ch : o.m_children)
+            if (GameObject* f = walk(*ch)) return f;
+        return nullptr;
+    };
+    for (auto& r : roots)
+        if (GameObject* f = walk(*r)) return f;
+    return nullptr;
 }
 
 GameObject* Engine::find(std::string_view path) const {

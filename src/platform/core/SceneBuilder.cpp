@@ -58,6 +58,15 @@ bool SceneBuilder::queueScene(const DataValue& scene) {
     return true;
 }
 
+bool SceneBuilder::queueInclude(const std::string& name, const DataValue& content, GameObject& target) {
+    // Kept for the builder's life: a nested include of the same file is refused as applyInclude does.
+    m_prefabStack.push_back("include " + name);
+    size_t before = m_queue.size();
+    if (!applyContent(target, content, objectPathForError(target), 0, true)) return false;
+    for (size_t i = before; i < m_queue.size(); ++i) m_queuedTotal += queuedCount(*m_queue[i].data);
+    return true;
+}
+
 bool SceneBuilder::step() {
     if (m_queue.empty() || failed()) return false;
     Queued next = m_queue.back();
@@ -266,8 +275,8 @@ bool SceneBuilder::buildInto(const DataValue& content, GameObject& target) {
     return applyContent(target, content, objectPathForError(target), 0);
 }
 
-bool SceneBuilder::applyContent(GameObject& o, const DataValue& content, const std::string& where,
-                                int depth) {
+bool SceneBuilder::applyContent(GameObject& o, const DataValue& content, const std::string& where, int depth,
+                                bool queueChildren) {
     if (!content.isObject()) return fail(where, "included content must be an object");
     for (const auto& [key, value] : content.members())
         if (key != "components" && key != "children" && key != "comment")
@@ -279,6 +288,11 @@ bool SceneBuilder::applyContent(GameObject& o, const DataValue& content, const s
     }
     if (const DataValue* kids = content.find("children")) {
         if (!kids->isArray()) return fail(where, "\"children\" must be an array");
+        if (queueChildren) {
+            const auto& items = kids->items();
+            for (auto it = items.rbegin(); it != items.rend(); ++it) m_queue.push_back({&*it, &o, depth + 1});
+            return true;
+        }
         for (const DataValue& k : kids->items())
             if (!buildObject(k, &o, depth + 1)) return false;
     }
@@ -396,7 +410,10 @@ bool SceneBuilder::resolve() {
                     found = rest.empty() ? r.get() : r->findChild(rest);
                     if (found) break;
                 }
-            if (!found && allowEngineLookup) found = m_engine.findIncludingInactive(p.path);
+            if (!found && lookupOutside)
+                found = lookupOutside(p.path);
+            else if (!found && allowEngineLookup)
+                found = m_engine.findIncludingInactive(p.path);
         }
         if (!found) return fail(p.where, "no object at path '" + p.path + "'");
         std::string e = p.assign(found);

@@ -42,6 +42,10 @@ public:
     /// Queues the objects of a scene ({"objects": [ … ]}) for step(); false (see error()) when the
     /// data is not laid out so.
     bool queueScene(const DataValue& scene);
+    /// Queues the content `target` includes from scene file `name` (see above) for step(): its
+    /// components are added to `target` now, its children join the queue. False (see error()) when
+    /// the content is not laid out so.
+    bool queueInclude(const std::string& name, const DataValue& content, GameObject& target);
     /// Makes the next queued object: a plain object alone (its children join the queue, so objects
     /// are made in file order, each before its children, as build() makes them), a prefab instance
     /// with everything it brings. False on error (see error()) or when nothing is queued.
@@ -63,6 +67,9 @@ public:
     /// Whether paths not found among the built objects may name objects that already exist
     /// (true for prefabs instantiated at run time; false for a scene that replaces the current one).
     bool allowEngineLookup = true;
+    /// Where scene paths not found among the built objects are looked up instead of the engine's
+    /// scenes (included content built ahead: the scene that will hold it is not active yet).
+    std::function<GameObject*(const std::string& path)> lookupOutside;
     /// Builds the top of a prefab file: paths inside resolve from it.
     void beginPrefab() { m_prefabRootPending = true; }
 
@@ -82,7 +89,9 @@ private:
     /// With `withChildren` false, the children of a plain object are checked but left to the caller.
     std::shared_ptr<GameObject> buildObject(const DataValue& data, GameObject* parent, int depth,
                                             bool withChildren = true);
-    bool applyContent(GameObject& o, const DataValue& content, const std::string& where, int depth);
+    /// With `queueChildren` the content's children join the step() queue instead of being made now.
+    bool applyContent(GameObject& o, const DataValue& content, const std::string& where, int depth,
+                      bool queueChildren = false);
     bool applyInclude(GameObject& o, const DataValue& include, const std::string& where, int depth);
     bool applyTransform(GameObject& o, const DataValue& data, const std::string& where);
     bool applyComponent(GameObject& o, const DataValue& data, const std::string& where);

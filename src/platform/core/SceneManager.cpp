@@ -1,8 +1,10 @@
 #include "platform/core/SceneManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 
@@ -20,22 +22,73 @@ bool readFile(const std::string& path, std::string& out) {
     out = ss.str();
     return true;
 }
+
+// What the worker that reads and parses a file hands back.
+struct ParsedFile {
+    DataValue data;
+    std::string error;  // "" when it went well
+};
+
+// Off the frame: the worker only reads and parses (no engine state).
+std::future<ParsedFile> readAndParseOnWorker(std::string path, std::string name, std::string source) {
+    return std::async(std::launch::async,
+                      [path = std::move(path), name = std::move(name), source = std::move(source)] {
+                          ParsedFile out;
+                          std::string text, err;
+                          if (!readFile(path, text))
+                              out.error = "scene \"" + name + "\" not found (" + path + ")";
+                          else if (!DataValue::parseJson(text, out.data, err))
+                              out.error = source + ": " + err;
+                          return out;
+                      });
+}
+
+// Whether scene data has an object that includes content when first switched on (not prefabs).
+bool hasDeferredInclude(const DataValue& data) {
+    if (data.isArray()) {
+        for (const DataValue& item : data.items())
+            if (hasDeferredInclude(item)) return true;
+        return false;
+    }
+    if (!data.isObject() || data.find("prefab")) return false;
+    const DataValue* active = data.find("active");
+    if (data.find("include") && active && active->isBool() && !active->asBool()) return true;
+    const DataValue* objects = data.find("objects");
+    const DataValue* children = data.find("children");
+    return (objects && hasDeferredInclude(*objects)) || (children && hasDeferredInclude(*children));
+}
+
+// The share of the loading bar kept for content included ahead, in a scene that has some.
+constexpr float kAheadShare = 0.25f;
 }  // namespace
+
+// Included content that a component of the scene being built will switch on as the scene starts
+// (Component::includeToBuildAhead), made ahead: its file read and parsed, its objects made a step
+// at a time, its references resolved, all before the scene activates.
+struct SceneManager::Ahead {
+    enum class Stage { Choose, Parse, Build, Done };
+    Component* chooser = nullptr;
+    Stage stage = Stage::Choose;
+    GameObject* chosen = nullptr;  // the chooser's answer this was made for
+    GameObject* target = nullptr;  // the object the content is being made into (null: nothing made)
+    std::string include;
+    size_t componentsBefore = 0;
+    std::future<ParsedFile> parsing;
+    DataValue data;
+    std::unique_ptr<SceneBuilder> builder;
+};
 
 // A scene on its way: read, parsed, its objects made (with a build budget), then activated.
 struct SceneManager::Load {
-    enum class Stage { Read, Parse, Build, Ready };
-    /// What the worker that reads and parses a file hands back.
-    struct Parsed {
-        DataValue data;
-        std::string error;  // "" when it went well
-    };
+    enum class Stage { Read, Parse, Build, Ahead, Ready };
     std::shared_ptr<AsyncSceneLoad> op;
     Stage stage = Stage::Read;
     std::string text;
-    std::future<Parsed> parsing;  // with a build budget: the file read and parsed on a worker thread
+    std::future<ParsedFile> parsing;  // with a build budget: the file read and parsed on a worker thread
     DataValue data;
     std::unique_ptr<SceneBuilder> builder;  // with a build budget: the objects made so far
+    std::vector<Ahead> ahead;               // with a build budget: content included ahead
+    float aheadShare = 0;                   // of the bar, kept for content included ahead
 };
 
 SceneManager::SceneManager(Engine& engine) : m_engine(engine) {}
@@ -228,7 +281,7 @@ bool SceneManager::buildIncluded(GameObject& object) {
 
 void SceneManager::fail(Load& load, std::string error) {
     if (load.builder) {
-        load.builder->discard();
+        discardLoad(load);
         load.builder.reset();
         Log::error("scene \"{}\" refused: {}", load.op->m_name, error);
     } else {
@@ -245,17 +298,7 @@ bool SceneManager::advance(Load& load, bool buildNow) {
     switch (load.stage) {
         case Stage::Read:
             if (buildNow && m_engine.config().parseScenesOnWorker) {
-                // Off the frame: the worker only reads and parses (no engine state).
-                load.parsing =
-                    std::async(std::launch::async, [path = scenePath(name), name, source = sourceOf(name)] {
-                        Load::Parsed out;
-                        std::string text, err;
-                        if (!readFile(path, text))
-                            out.error = "scene \"" + name + "\" not found (" + path + ")";
-                        else if (!DataValue::parseJson(text, out.data, err))
-                            out.error = source + ": " + err;
-                        return out;
-                    });
+                load.parsing = readAndParseOnWorker(scenePath(name), name, sourceOf(name));
                 load.stage = Stage::Parse;
                 break;
             }
@@ -268,7 +311,7 @@ bool SceneManager::advance(Load& load, bool buildNow) {
         case Stage::Parse: {
             if (load.parsing.valid()) {
                 if (load.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-                Load::Parsed parsed = load.parsing.get();
+                ParsedFile parsed = load.parsing.get();
                 if (!parsed.error.empty()) {
                     fail(load, std::move(parsed.error));
                     return false;
@@ -287,6 +330,7 @@ bool SceneManager::advance(Load& load, bool buildNow) {
                     fail(load, load.builder->error());
                     return false;
                 }
+                load.aheadShare = hasDeferredInclude(load.data) ? kAheadShare : 0;
             }
             break;
         }
@@ -304,22 +348,180 @@ bool SceneManager::advance(Load& load, bool buildNow) {
                 return false;
             }
             load.stage = Stage::Ready;
+            if (load.builder) findAheadChoosers(load);
+            if (!load.ahead.empty()) load.stage = Stage::Ahead;
+            break;
+        case Stage::Ahead:
+            if (!advanceAhead(load)) return false;
             break;
         case Stage::Ready:
             break;
     }
-    // The bar follows the work: reading a tenth, parsing a fifth, making the objects the rest.
+    // The bar follows the work: reading a tenth, parsing a fifth, making the objects the rest (of
+    // which a share is kept for content included ahead, where the scene has some to include).
     float share = 1;
+    const float objectsShare = 0.7f - load.aheadShare;
     if (load.stage == Stage::Read) share = 0;
     if (load.stage == Stage::Parse) share = 0.1f;
     if (load.stage == Stage::Build) {
         share = 0.3f;
         if (load.builder)
-            share += 0.7f * static_cast<float>(load.builder->queuedMade()) /
+            share += objectsShare * static_cast<float>(load.builder->queuedMade()) /
                      static_cast<float>(load.builder->queuedTotal() + 1);  // + 1: resolving references
+    }
+    if (load.stage == Stage::Ahead) {
+        float done = 0;
+        for (const Ahead& a : load.ahead) done += aheadFraction(a);
+        share = 0.3f + objectsShare + load.aheadShare * done / static_cast<float>(load.ahead.size());
     }
     load.op->m_progress = 0.9f * share;
     return true;
+}
+
+float SceneManager::aheadFraction(const Ahead& a) {
+    switch (a.stage) {
+        case Ahead::Stage::Choose:
+            return 0;
+        case Ahead::Stage::Parse:
+            return 0.2f;
+        case Ahead::Stage::Build:
+            return 0.3f + 0.7f * static_cast<float>(a.builder->queuedMade()) /
+                              static_cast<float>(a.builder->queuedTotal() + 1);
+        case Ahead::Stage::Done:
+            break;
+    }
+    return 1;
+}
+
+void SceneManager::findAheadChoosers(Load& load) {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        for (auto& c : o.m_components)
+            if (c->includeToBuildAhead()) load.ahead.emplace_back().chooser = c.get();
+        for (auto& ch : o.m_children) walk(*ch);
+    };
+    for (auto& r : load.builder->roots()) walk(*r);
+}
+
+bool SceneManager::advanceAhead(Load& load) {
+    auto next = std::find_if(load.ahead.begin(), load.ahead.end(),
+                             [](const Ahead& a) { return a.stage != Ahead::Stage::Done; });
+    if (next == load.ahead.end()) {
+        load.stage = Load::Stage::Ready;
+        return true;
+    }
+    Ahead& a = *next;
+    switch (a.stage) {
+        case Ahead::Stage::Choose: {
+            GameObject* t = a.chosen = a.chooser->includeToBuildAhead();
+            // Only an object of this scene, not yet switched on, whose content is still to make (and
+            // that no other chooser has named).
+            bool named = std::any_of(load.ahead.begin(), load.ahead.end(),
+                                     [&](const Ahead& other) { return &other != &a && other.target == t; });
+            if (!t || !t->beingBuilt() || t->isDestroyed() || t->m_include.empty() || named) {
+                a.stage = Ahead::Stage::Done;
+                break;
+            }
+            a.target = t;
+            a.include = t->m_include;
+            a.componentsBefore = t->m_components.size();
+            if (m_engine.config().parseScenesOnWorker) {
+                a.parsing = readAndParseOnWorker(scenePath(a.include), a.include, sourceOf(a.include));
+            } else if (std::string err; !readSceneFile(a.include, a.data, err)) {
+                // Left to the object's first activation, which reports the error as it always has.
+                a.target = nullptr;
+                a.stage = Ahead::Stage::Done;
+                break;
+            }
+            a.stage = Ahead::Stage::Parse;
+            break;
+        }
+        case Ahead::Stage::Parse: {
+            if (a.parsing.valid()) {
+                if (a.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+                ParsedFile parsed = a.parsing.get();
+                if (!parsed.error.empty()) {
+                    a.target = nullptr;
+                    a.stage = Ahead::Stage::Done;
+                    break;
+                }
+                a.data = std::move(parsed.data);
+            }
+            a.builder = std::make_unique<SceneBuilder>(m_engine, sourceOf(a.include));
+            a.builder->allowEngineLookup = false;
+            // Paths resolve as they would once the scene is active: among the scene's objects.
+            a.builder->lookupOutside = [roots = &load.builder->roots()](const std::string& path) {
+                return Engine::findAmong(*roots, path);
+            };
+            if (!a.builder->queueInclude(a.include, a.data, *a.target)) {
+                undoAhead(a);
+                a.stage = Ahead::Stage::Done;
+                break;
+            }
+            a.stage = Ahead::Stage::Build;
+            break;
+        }
+        case Ahead::Stage::Build:
+            if (a.builder->hasQueued()) {
+                if (!a.builder->step()) {
+                    undoAhead(a);
+                    a.stage = Ahead::Stage::Done;
+                }
+                break;
+            }
+            if (!a.builder->resolve()) {
+                // Anything that does not resolve here (a path to an object that only exists once the
+                // scene runs) is left to the object's first activation, as without building ahead.
+                undoAhead(a);
+                a.stage = Ahead::Stage::Done;
+                break;
+            }
+            a.target->m_include.clear();
+            a.data = DataValue();
+            a.stage = Ahead::Stage::Done;
+            break;
+        case Ahead::Stage::Done:
+            break;
+    }
+    return true;
+}
+
+void SceneManager::undoAhead(Ahead& a) {
+    if (a.parsing.valid()) a.parsing.wait();
+    a.parsing = {};
+    if (a.builder) a.builder->discard();
+    a.builder.reset();
+    if (a.target) {
+        GameObject& t = *a.target;
+        while (t.m_components.size() > a.componentsBefore) {
+            m_engine.releaseComponentLater(t.m_components.back());
+            t.m_components.pop_back();
+        }
+        t.m_include = a.include;
+    }
+    a.target = nullptr;
+    a.include.clear();
+    a.data = DataValue();
+}
+
+bool SceneManager::refreshAhead(Load& load) {
+    bool changed = false;
+    for (Ahead& a : load.ahead)
+        if (a.stage != Ahead::Stage::Choose && a.chooser->includeToBuildAhead() != a.chosen) {
+            undoAhead(a);
+            a.chosen = nullptr;
+            a.stage = Ahead::Stage::Choose;
+            changed = true;
+        }
+    return changed;
+}
+
+void SceneManager::discardLoad(Load& load) {
+    for (Ahead& a : load.ahead) {
+        if (a.parsing.valid()) a.parsing.wait();
+        if (a.builder) a.builder->discard();
+    }
+    load.ahead.clear();
+    if (load.builder) load.builder->discard();
 }
 
 void SceneManager::advanceBackgroundLoads() {
@@ -329,7 +531,10 @@ void SceneManager::advanceBackgroundLoads() {
     auto spentMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
     for (size_t i = 0; i < m_loads.size(); ++i) {
         Load& load = *m_loads[i];
-        if (load.op->m_done || load.stage == Load::Stage::Ready) continue;
+        if (load.op->m_done) continue;
+        // A changed choice of what to include ahead makes the new choice (the old one is undone).
+        if (refreshAhead(load) && load.stage == Load::Stage::Ready) load.stage = Load::Stage::Ahead;
+        if (load.stage == Load::Stage::Ready) continue;
         if (budgetMs <= 0) {
             advance(load, false);  // one stage a frame
             continue;
@@ -338,17 +543,22 @@ void SceneManager::advanceBackgroundLoads() {
         // gets a frame of its own, so that the frame that activates the scene (its objects' first
         // hooks) does not carry a slice of building as well.
         for (int steps = 0; steps == 0 || spentMs() < budgetMs; ++steps) {
-            bool resolvingNext =
-                load.stage == Load::Stage::Build && load.builder && !load.builder->hasQueued();
-            if (steps > 0 && resolvingNext) break;
+            if (steps > 0 && resolvesNext(load)) break;
             if (!advance(load, true) || load.stage == Load::Stage::Ready) break;
         }
     }
 }
 
+bool SceneManager::resolvesNext(const Load& load) {
+    if (load.stage == Load::Stage::Build) return load.builder && !load.builder->hasQueued();
+    if (load.stage != Load::Stage::Ahead) return false;
+    for (const Ahead& a : load.ahead)
+        if (a.stage != Ahead::Stage::Done) return a.stage == Ahead::Stage::Build && !a.builder->hasQueued();
+    return false;
+}
+
 void SceneManager::discardUnfinishedLoads() {
-    for (auto& load : m_loads)
-        if (load->builder) load->builder->discard();
+    for (auto& load : m_loads) discardLoad(*load);
     m_loads.clear();
     m_directLoad = nullptr;
 }
@@ -361,6 +571,9 @@ void SceneManager::processPendingLoad() {
         if (op->m_done || load.stage != Load::Stage::Ready || !op->allowSceneActivation) continue;
         op->m_done = true;
         bool ok = true;
+        // What was included ahead for an answer that has changed since is undone: the object then
+        // builds its content when first switched on, as it would without building ahead.
+        refreshAhead(load);
         if (load.builder)
             activateBuilt(op->m_name, *load.builder);
         else
@@ -381,7 +594,7 @@ void SceneManager::processPendingLoad() {
     // scene takes the place of one still being built.
     if (m_directLoad) {
         if (m_directLoad->op->m_name == name) return;
-        if (m_directLoad->builder) m_directLoad->builder->discard();
+        discardLoad(*m_directLoad);
         std::erase_if(m_loads,
                       [this](const std::unique_ptr<Load>& load) { return load.get() == m_directLoad; });
         m_directLoad = nullptr;

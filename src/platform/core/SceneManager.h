@@ -13,6 +13,15 @@
 // load (loadScene, reloadScene) is built the same way. With no budget (headless runs and tests) a background
 // load takes one frame for each of read, parse and build, and a direct load replaces the scene at the end of
 // the frame that asked for it.
+//
+// Content that an object includes when first switched on (SceneBuilder) is, with a build budget,
+// made ahead when a component of the new scene names that object (Component::includeToBuildAhead:
+// the level a theme's scene will show): after the scene's own objects, its file read and parsed (on
+// the worker where parsing is), its objects made within the same budget and its references resolved,
+// so the frame that activates the scene does not pay for it. An answer that changes before the scene
+// activates undoes what was made for the old one and makes the new one; what cannot be made ahead
+// (a missing or broken file, a path that does not resolve yet) is left to the object's first
+// activation, exactly as without a budget.
 
 #include <memory>
 #include <string>
@@ -96,10 +105,25 @@ public:
     void discardUnfinishedLoads();
 
 private:
+    struct Ahead;
     struct Load;
     /// Takes the next step of a load (read, parse, or make one object); false once it failed, or
     /// while the worker reading and parsing its file is still at it.
     bool advance(Load& load, bool buildNow);
+    /// The components of a built scene that name content to include ahead.
+    void findAheadChoosers(Load& load);
+    /// Takes the next step of including ahead; false while the worker is still reading.
+    bool advanceAhead(Load& load);
+    /// Puts the object back as it was before anything was included ahead into it (the answer it
+    /// was made for is kept: the caller decides whether to ask again).
+    void undoAhead(Ahead& ahead);
+    /// Undoes what was included ahead for answers that have changed; true if any had.
+    bool refreshAhead(Load& load);
+    /// Throws away everything a load made (no hooks run).
+    void discardLoad(Load& load);
+    /// Whether the next step of a load resolves references (and so finishes a part of it).
+    static bool resolvesNext(const Load& load);
+    static float aheadFraction(const Ahead& ahead);
     void fail(Load& load, std::string error);
     bool activate(std::string_view name, const DataValue& data, std::string_view source);
     /// Replaces the active scene with what `builder` made (every reference resolved).
