@@ -10,9 +10,13 @@ std::vector<rw::DrawCombination> gameDrawCombinations() {
         C::surface(sunlit, kFog, false),               // the world: roads, ground, buildings, car bodies
         C::surface(sunlit | C::Reflect, kFog, false),  // metal, paint, glass, chrome
         C::surface(sunlit, kFog, true),                // markers
-        C::surface(0, kFog, false),                    // unlit shapes
-        C::surface(0, 0, true),                        // glows and light pools (no fog, additive)
-        C::trail(sunlit, kFog, true),                  // skid marks
+        // Beyond the sun's shadow, and surfaces that take none, skip the shadow lookup.
+        C::surface(C::Lit, kFog, false),
+        C::surface(C::Lit | C::Reflect, kFog, false),
+        C::surface(C::Lit, kFog, true),
+        C::surface(0, kFog, false),    // unlit shapes
+        C::surface(0, 0, true),        // glows and light pools (no fog, additive)
+        C::trail(sunlit, kFog, true),  // skid marks
         C::shadow(),
         C::sky(false, true),  // day skies
         C::sky(true, true),   // night and dusk

@@ -275,6 +275,7 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
     }
     UiNavigator::of(engine);  // arrows, Return and the gamepad on every screen
     InputScriptPlayer* script = nullptr;
+    bool screenshots = !options.screenshot.empty();
     if (!options.script.empty()) {
         InputScript parsed;
         std::vector<std::string> scriptErrors;
@@ -282,9 +283,13 @@ int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
             for (const std::string& e : scriptErrors) std::cerr << e << "\n";
             return kExitBadInput;
         }
+        for (const ScriptLine& line : parsed.lines())
+            screenshots = screenshots || line.kind == ScriptLine::Kind::Screenshot;
         script = &engine.system<InputScriptPlayer>();
         script->start(std::move(parsed));
     }
+    // A frame is shown the moment it is drawn, unless a screenshot will read it back.
+    engine.system<RenderSystem>().setFramesReadable(screenshots);
 
     if (!engine.scenes().loadBuildList(&error)) {
         std::cerr << "rampway: " << error << "\n";

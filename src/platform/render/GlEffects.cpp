@@ -144,7 +144,7 @@ void GlRenderer::drawTrail(const TrailRenderer& tr, Camera& camera, RenderStats&
     }
     if (m_trailIdx.empty()) return;
     MaterialPtr mat = tr.material ? tr.material : m_engine.system<RenderResources>().material("SkidMark");
-    Program& program = bindMaterial(*mat, m_pass.look.fogMode, stats, true);
+    Program& program = bindMaterial(*mat, m_pass.look.fogMode, stats, true, true);
     // A ribbon always blends: an opaque material is drawn as a transparent one.
     if (!mat->isTransparent()) applyBlend(program, BlendMode::Transparent);
     glDisable(GL_CULL_FACE);

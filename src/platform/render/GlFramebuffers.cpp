@@ -14,13 +14,10 @@ void GlFramebuffers::destroy() {
     if (m_msaaFbo) glDeleteFramebuffers(1, &m_msaaFbo);
     if (m_msaaColor) glDeleteRenderbuffers(1, &m_msaaColor);
     if (m_msaaDepth) glDeleteRenderbuffers(1, &m_msaaDepth);
-    if (m_frameFbo) glDeleteFramebuffers(1, &m_frameFbo);
-    if (m_frameColor) glDeleteRenderbuffers(1, &m_frameColor);
-    if (m_frameDepth) glDeleteRenderbuffers(1, &m_frameDepth);
     if (m_viewFbo) glDeleteFramebuffers(1, &m_viewFbo);
     if (m_viewColor) glDeleteRenderbuffers(1, &m_viewColor);
     if (m_viewDepth) glDeleteRenderbuffers(1, &m_viewDepth);
-    m_msaaFbo = m_msaaColor = m_msaaDepth = m_frameFbo = m_frameColor = m_frameDepth = 0;
+    m_msaaFbo = m_msaaColor = m_msaaDepth = 0;
     m_viewFbo = m_viewColor = m_viewDepth = 0;
 }
 
@@ -50,20 +47,15 @@ void GlFramebuffers::ensure(int width, int height, int viewWidth, int viewHeight
     viewWidth = std::clamp(viewWidth, 1, width);
     viewHeight = std::clamp(viewHeight, 1, height);
     if (width == m_width && height == m_height && viewWidth == m_viewWidth && viewHeight == m_viewHeight &&
-        m_frameFbo)
+        (m_viewFbo || m_msaaFbo))
         return;
     destroy();
     m_width = width;
     m_height = height;
     m_viewWidth = viewWidth;
     m_viewHeight = viewHeight;
-    bool scaled = viewWidth != width || viewHeight != height;
-    if (scaled) makeTarget(viewWidth, viewHeight, true, m_viewFbo, m_viewColor, m_viewDepth);
     m_hasFrame = false;
-    // Behind a scaled view the frame only takes the stretched view and the overlays, which draw
-    // without a depth test: it needs no depth buffer of its own.
-    makeTarget(width, height, !scaled, m_frameFbo, m_frameColor, m_frameDepth);
-    if (m_samples > 1 && !scaled) {
+    if (m_samples > 1 && !scaled()) {
         glGenFramebuffers(1, &m_msaaFbo);
         glGenRenderbuffers(1, &m_msaaColor);
         glGenRenderbuffers(1, &m_msaaDepth);
@@ -83,38 +75,35 @@ void GlFramebuffers::ensure(int width, int height, int viewWidth, int viewHeight
             m_samples = 0;
         }
     }
+    // The window's own buffer has no depth: the cameras draw into a buffer of their own.
+    if (!m_msaaFbo) makeTarget(viewWidth, viewHeight, true, m_viewFbo, m_viewColor, m_viewDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
 void GlFramebuffers::bindScene() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo ? m_msaaFbo : m_frameFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);  // 0, the window's buffer, without antialiasing
 }
 
 void GlFramebuffers::bindView() const {
-    if (m_viewFbo)
-        glBindFramebuffer(GL_FRAMEBUFFER, m_viewFbo);
-    else
-        bindScene();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo ? m_msaaFbo : m_viewFbo);
 }
 
 void GlFramebuffers::resolveView() {
-    if (!m_viewFbo) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_viewFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameFbo);
-    glBlitFramebuffer(0, 0, m_viewWidth, m_viewHeight, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+    if (m_viewFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_viewFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m_viewWidth, m_viewHeight, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
+                          scaled() ? GL_LINEAR : GL_NEAREST);
+    }
     bindScene();
 }
 
 void GlFramebuffers::present() {
     if (m_msaaFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_hasFrame = true;
 }
@@ -124,11 +113,10 @@ bool GlFramebuffers::readPixels(std::vector<uint8_t>& rgba, int& width, int& hei
     width = m_width;
     height = m_height;
     rgba.resize(static_cast<size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameFbo);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR;
 }
 

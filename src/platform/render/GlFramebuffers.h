@@ -1,10 +1,12 @@
 #pragma once
-// The frame's framebuffers: the antialiased scene buffer the cameras and overlays draw into (when
-// antialiasing is on), the kept frame it resolves into (read back for screenshots), and the copy
-// to the window. With a render scale below 1 the cameras draw into a smaller view buffer that is
-// stretched (filtered) onto the frame before the overlays draw at full resolution; a scaled frame
-// draws without antialiasing (the scale is for machines too slow for either). Private to
-// src/platform/render.
+// The frame's framebuffers. The cameras draw into the view buffer (with depth; the drawable's size,
+// or smaller for a render scale below 1), which is copied — stretched and filtered when scaled —
+// straight into the window's own buffer; the overlays then draw into the window at full
+// resolution, so no full-size copy of the finished frame is made. With antialiasing (never on a
+// scaled or software-drawn frame) the cameras and the overlays draw into one antialiased buffer
+// that is resolved into the window at the end. The finished frame is read back from the window's
+// buffer, which holds it until the window is shown (see RenderSystem::setFramesReadable). Private
+// to src/platform/render.
 
 #include <epoxy/gl.h>
 
@@ -28,23 +30,25 @@ public:
         m_width = m_height = 0;
     }
     /// Sizes the buffers (at least 1×1): the frame, and the 3D view (the frame's size, or smaller
-    /// for a render scale below 1); a new size drops the kept frame.
+    /// for a render scale below 1); a new size drops the finished frame.
     void ensure(int width, int height, int viewWidth, int viewHeight);
-    /// Binds the buffer the overlays draw into (full resolution).
+    /// Binds the buffer the overlays draw into (full resolution: the window's, or the antialiased one).
     void bindScene() const;
     /// Binds the buffer the cameras draw into (the view size).
     void bindView() const;
-    /// Stretches a scaled view onto the frame (nothing to do when the view is the frame).
+    /// After the cameras: copies the view into the window (stretched when scaled) and binds the
+    /// overlays' buffer.
     void resolveView();
-    /// Resolves the antialiased image into the kept frame and copies it to the window.
+    /// After the overlays: resolves the antialiased image into the window; the frame is finished.
     void present();
+    /// The finished frame, read from the window's buffer (valid until the window is shown).
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
     int width() const { return m_width; }
     int height() const { return m_height; }
     int viewWidth() const { return m_viewWidth; }
     int viewHeight() const { return m_viewHeight; }
-    bool scaled() const { return m_viewFbo != 0; }
+    bool scaled() const { return m_viewWidth != m_width || m_viewHeight != m_height; }
     int samples() const { return m_msaaFbo ? m_samples : 0; }
     bool hasFrame() const { return m_hasFrame; }
 
@@ -58,7 +62,6 @@ private:
     int m_requested = 0;
     bool m_hasFrame = false;
     GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
-    GLuint m_frameFbo = 0, m_frameColor = 0, m_frameDepth = 0;
 };
 
 }  // namespace rw

@@ -60,6 +60,14 @@ bool boxVisible(const Plane planes[6], const Bounds& b) {
     return true;
 }
 
+// How far `p` is from the nearest point of the box (0 inside it).
+float boxDistance(const Bounds& b, const Vector3& p) {
+    Vector3 d = p - b.center;
+    Vector3 out{std::max(std::fabs(d.x) - b.extents.x, 0.0f), std::max(std::fabs(d.y) - b.extents.y, 0.0f),
+                std::max(std::fabs(d.z) - b.extents.z, 0.0f)};
+    return out.magnitude();
+}
+
 bool layerDrawn(const Camera& cam, int layer, float distance) {
     if (((static_cast<uint32_t>(cam.cullingMask) >> layer) & 1u) == 0) return false;
     float limit = cam.layerCullDistance(layer);
@@ -367,8 +375,8 @@ GlRenderer::Program& GlRenderer::skyProgram(bool stars, bool clouds) {
 }
 
 GlRenderer::Program& GlRenderer::bindMaterial(const Material& m, int sceneFogMode, RenderStats& stats,
-                                              bool trail) {
-    DrawCombination c = surfaceCombination(m, sceneFogMode, m_shadowValid, trail);
+                                              bool shadowed, bool trail) {
+    DrawCombination c = surfaceCombination(m, sceneFogMode, m_shadowValid && shadowed, trail);
     noteDrawn(c, stats);
     Program& p = useSurface(c.variant);
     setMaterialUniforms(p, m);
@@ -472,10 +480,12 @@ void GlRenderer::gather(Camera& camera, const Matrix4& viewProj, RenderStats& st
         ++stats.instancesDrawn;
         const GpuMesh* g = gpuMesh(r->mesh);
         const auto& subs = r->mesh->subMeshes;
+        bool shadowed = m_shadowValid && r->receiveShadows &&
+                        boxDistance(dc.world, camPos) < m_shadowDistance * 1.01f + 0.1f;
         for (size_t s = 0; s < subs.size(); ++s) {
             if (subs[s].indexCount == 0) continue;
             MaterialPtr m = r->sharedMaterial(static_cast<int>(s));
-            DrawItem d{m.get(), g, subs[s].firstIndex, subs[s].indexCount, r, dist};
+            DrawItem d{m.get(), g, subs[s].firstIndex, subs[s].indexCount, r, dist, shadowed};
             if (m->isTransparent())
                 m_blended.push_back({BlendKind::Mesh, dist, d, nullptr, nullptr});
             else
@@ -497,14 +507,28 @@ void GlRenderer::gather(Camera& camera, const Matrix4& viewProj, RenderStats& st
         m_blended.push_back({BlendKind::Trail, dist, {}, nullptr, t});
     }
 
-    // Batches of equal (material, mesh, sub-mesh), each drawn nearest first so that hidden pixels
-    // fail the depth test before they are shaded.
+    // Batches of equal (material, shadow lookup, mesh, sub-mesh), each drawn nearest first, and the
+    // batches nearest first too, so that hidden pixels fail the depth test before they are shaded.
     std::sort(m_opaque.begin(), m_opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material != b.material) return a.material < b.material;
+        if (a.shadowed != b.shadowed) return a.shadowed < b.shadowed;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
         return a.distance < b.distance;
     });
+    m_batches.clear();
+    for (size_t i = 0; i < m_opaque.size();) {
+        const DrawItem& d = m_opaque[i];
+        size_t j = i + 1;
+        while (j < m_opaque.size() && m_opaque[j].material == d.material && m_opaque[j].mesh == d.mesh &&
+               m_opaque[j].firstIndex == d.firstIndex && m_opaque[j].shadowed == d.shadowed)
+            ++j;
+        m_batches.push_back({i, j - i, d.distance});
+        i = j;
+    }
+    // Stable, so that equal distances keep one order from frame to frame.
+    std::stable_sort(m_batches.begin(), m_batches.end(),
+                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     std::sort(m_blended.begin(), m_blended.end(),
               [](const BlendItem& a, const BlendItem& b) { return a.distance > b.distance; });
 }
@@ -526,23 +550,20 @@ void GlRenderer::drawOpaque(Camera& camera, const Matrix4& viewProj, const Scene
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     const Material* bound = nullptr;
+    bool boundShadowed = false;
     const GpuMesh* boundMesh = nullptr;
-    for (size_t i = 0; i < m_opaque.size();) {
-        const DrawItem& d = m_opaque[i];
-        size_t j = i + 1;
-        while (j < m_opaque.size() && m_opaque[j].material == d.material && m_opaque[j].mesh == d.mesh &&
-               m_opaque[j].firstIndex == d.firstIndex)
-            ++j;
-        if (d.material != bound) {
-            bindMaterial(*d.material, look.fogMode, stats);
+    for (const Batch& b : m_batches) {
+        const DrawItem& d = m_opaque[b.first];
+        if (d.material != bound || d.shadowed != boundShadowed) {
+            bindMaterial(*d.material, look.fogMode, stats, d.shadowed);
             bound = d.material;
+            boundShadowed = d.shadowed;
         }
         if (d.mesh != boundMesh) {
             glBindVertexArray(d.mesh->vao);
             boundMesh = d.mesh;
         }
-        drawInstanced(d, i, j - i, stats);
-        i = j;
+        drawInstanced(d, b.first, b.count, stats);
     }
     glBindVertexArray(0);
 }
@@ -561,7 +582,7 @@ void GlRenderer::drawTransparent(Camera& camera, const SceneLook& look, RenderSt
     size_t meshInstance = 0;
     for (const BlendItem& b : m_blended) {
         if (b.kind == BlendKind::Mesh) {
-            bindMaterial(*b.mesh.material, look.fogMode, stats);
+            bindMaterial(*b.mesh.material, look.fogMode, stats, b.mesh.shadowed);
             glBindVertexArray(b.mesh.mesh->vao);
             drawInstanced(b.mesh, meshInstance++, 1, stats);
         } else if (b.kind == BlendKind::Particles) {

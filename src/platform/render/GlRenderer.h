@@ -75,6 +75,14 @@ private:
         uint32_t firstIndex, indexCount;
         const MeshRenderer* renderer;
         float distance;
+        /// Some of it is near enough to take the sun's shadow: drawn with a variant that samples the
+        /// map (the shadow fades out at the shadow distance, so farther surfaces skip the lookup).
+        bool shadowed = false;
+    };
+    /// A run of m_opaque drawn with one instanced call, and its nearest instance's distance.
+    struct Batch {
+        size_t first, count;
+        float nearest;
     };
     enum class BlendKind { Mesh, Particles, Trail };
     struct BlendItem {
@@ -123,9 +131,11 @@ private:
     Program& useSurface(int variant);
     /// From here on, surface programs made current get this camera's frame uniforms.
     void beginSurfacePass(Camera& camera, const Matrix4& viewProj, const SceneLook& look);
-    /// Picks the material's surface variant, makes it current and sets the material's uniforms and
-    /// state; counts its combination (a mesh's, or with `trail` a ribbon's) as drawn.
-    Program& bindMaterial(const Material& m, int sceneFogMode, RenderStats& stats, bool trail = false);
+    /// Picks the material's surface variant (sampling the shadow map when `shadowed` and there is
+    /// one), makes it current and sets the material's uniforms and state; counts its combination (a
+    /// mesh's, or with `trail` a ribbon's) as drawn.
+    Program& bindMaterial(const Material& m, int sceneFogMode, RenderStats& stats, bool shadowed,
+                          bool trail = false);
     void setMaterialUniforms(Program& p, const Material& m);
     /// Counts a draw of `c`: a combination met for the first time is a new one (the driver compiles).
     void noteDrawn(DrawCombination c, RenderStats& stats);
@@ -188,6 +198,7 @@ private:
 
     // Per-frame scratch lists (kept to avoid allocating every frame).
     std::vector<DrawItem> m_opaque;
+    std::vector<Batch> m_batches;
     std::vector<BlendItem> m_blended;
     std::vector<Instance> m_instances;
     std::vector<float> m_particleData;

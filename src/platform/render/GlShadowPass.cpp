@@ -102,14 +102,33 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
     m_shadowMatrix = bias * lightVP;
     m_shadowDistance = sd;
 
+    // Only the part of the map under the shadowed slice of the view is ever looked up (a surface
+    // farther than the shadow distance takes none of it): its light-space box, widened by the
+    // normal offset of the lookups and the filter's reach, bounds what is cleared and drawn, and a
+    // caster outside it, or beyond the farthest surface that gets shadows, shades nothing.
+    Vector3 lo{radius, radius, depth}, hi{-radius, -radius, 0};
+    for (const Vector3& c : corners) {
+        Vector3 lv = view.transformPoint(c);
+        lo = {std::min(lo.x, lv.x), std::min(lo.y, lv.y), std::min(lo.z, lv.z)};
+        hi = {std::max(hi.x, lv.x), std::max(hi.y, lv.y), std::max(hi.z, lv.z)};
+    }
+    const float reach = light.shadowBias * 1.5f + 3 * texel;
+    lo = lo - Vector3{reach, reach, reach};
+    hi = hi + Vector3{reach, reach, reach};
+    auto toTexel = [&](float v) { return std::clamp((v + radius) / (2 * radius) * size, 0.0f, float(size)); };
+    const int x0 = static_cast<int>(std::floor(toTexel(lo.x))),
+              x1 = static_cast<int>(std::ceil(toTexel(hi.x)));
+    const int y0 = static_cast<int>(std::floor(toTexel(lo.y))),
+              y1 = static_cast<int>(std::ceil(toTexel(hi.y)));
+
     m_opaque.clear();
     for (const MeshRenderer* r : m_system.renderers()) {
         if (!r->castShadows || !r->mesh) continue;
         const MeshRenderer::DrawCache& dc = r->drawCache();
         Vector3 lv = view.transformPoint(dc.world.center);
         float er = dc.world.extents.magnitude();
-        if (std::fabs(lv.x) > radius + er || std::fabs(lv.y) > radius + er || lv.z + er < 0 ||
-            lv.z - er > depth)
+        if (lv.x + er < lo.x || lv.x - er > hi.x || lv.y + er < lo.y || lv.y - er > hi.y || lv.z + er < 0 ||
+            lv.z - er > hi.z)
             continue;
         const GpuMesh* g = gpuMesh(r->mesh);
         const auto& subs = r->mesh->subMeshes;
@@ -137,6 +156,8 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
     uploadInstances();
 
     beginShadowDraw();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     glClear(GL_DEPTH_BUFFER_BIT);
     uniformMat(m_depth.u("uViewProj"), lightVP);
     for (size_t i = 0; i < m_opaque.size();) {
@@ -150,6 +171,7 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
         i = j;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     if (!m_opaque.empty()) noteDrawn(DrawCombination::shadow(), stats);
     m_shadowValid = true;

@@ -109,6 +109,7 @@ void RenderSystem::renderFrame() {
     auto start = std::chrono::steady_clock::now();
     m_stats = {};
     m_window->makeCurrent();
+    showHeldFrame();
     m_window->refreshSize();
     int w = m_window->drawableWidth(), h = m_window->drawableHeight();
     if (!m_warm) {
@@ -141,7 +142,24 @@ void RenderSystem::renderFrame() {
     m_stats.cpuMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     m_gl->endFrame();
+    if (m_framesReadable)
+        m_frameHeld = true;
+    else
+        m_window->present();
+}
+
+void RenderSystem::showHeldFrame() {
+    if (!m_frameHeld) return;
+    m_frameHeld = false;
     m_window->present();
+}
+
+void RenderSystem::setFramesReadable(bool readable) {
+    m_framesReadable = readable;
+    if (!readable && m_window) {
+        m_window->makeCurrent();
+        showHeldFrame();
+    }
 }
 
 void RenderSystem::setRenderScale(float scale) {
@@ -176,8 +194,12 @@ std::vector<DrawCombination> RenderSystem::combinationsInUse() const {
         if (!r->mesh) continue;
         casters = casters || r->castShadows;
         for (size_t s = 0; s < r->mesh->subMeshes.size(); ++s)
-            if (MaterialPtr m = r->sharedMaterial(static_cast<int>(s)))
-                used.push_back(surfaceCombination(*m, fogMode, shadows));
+            if (MaterialPtr m = r->sharedMaterial(static_cast<int>(s))) {
+                // A surface beyond the shadow's reach, or one that takes no shadow, is drawn without
+                // the shadow lookup even when the sun casts shadows.
+                if (shadows && r->receiveShadows) used.push_back(surfaceCombination(*m, fogMode, true));
+                used.push_back(surfaceCombination(*m, fogMode, false));
+            }
     }
     if (shadows && casters) used.push_back(DrawCombination::shadow());
     for (const TrailRenderer* t : m_trails) {
@@ -227,7 +249,7 @@ void RenderSystem::removeOverlay(int id) {
 }
 
 bool RenderSystem::readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
-    if (!m_gl) return false;
+    if (!m_gl || !m_frameHeld) return false;
     m_window->makeCurrent();
     return m_gl->readPixels(rgba, width, height);
 }
@@ -236,7 +258,8 @@ bool RenderSystem::saveScreenshot(const std::string& pngPath) {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     if (!readFramePixels(px, w, h)) {
-        Log::error("no frame to save as {} (nothing was drawn)", pngPath);
+        Log::error("no frame to save as {} ({})", pngPath,
+                   m_framesReadable ? "nothing was drawn" : "frames are shown at once, not kept readable");
         return false;
     }
     // GL rows run bottom-up; PNG rows top-down. Opaque: the frame has no meaningful alpha.

@@ -6,8 +6,9 @@
 // Frame: for each camera — fit the sun's shadow map to the view and draw the shadow casters;
 // clear (sky, colour or depth); draw opaque meshes grouped by material and mesh (one instanced
 // draw call per group, after frustum, layer-mask and layer-distance culling); draw the sky
-// behind them; draw blended things (materials, particles, trails) back to front. Then the
-// overlays in their order, the antialiased image is resolved, kept for screenshots and shown.
+// behind them; draw blended things (materials, particles, trails) back to front. The view is
+// copied into the window's buffer, the overlays draw over it there in their order, and the
+// frame is shown (at once, or at the start of the next frame while frames are kept readable).
 //
 // Overlay callbacks run with the frame's framebuffer bound, the viewport covering the whole
 // drawable (width × height pixels), depth test and face culling off and alpha blending on
@@ -92,10 +93,17 @@ public:
     void removeOverlay(int id);
 
     /// Writes the last drawn frame as a PNG of the drawable size; false (with an error line) when
-    /// nothing was drawn yet or the file cannot be written.
+    /// nothing was drawn yet, the frame was not kept readable, or the file cannot be written.
     bool saveScreenshot(const std::string& pngPath);
-    /// The last drawn frame, RGBA, rows bottom-up; false when nothing was drawn yet.
+    /// The last drawn frame, RGBA, rows bottom-up; false when nothing was drawn yet or frames are
+    /// not kept readable.
     bool readFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    /// Whether the last frame stays readable (screenshots, pixel reads) after it is drawn. The frame
+    /// is drawn in the window's own buffer, which the driver may discard once the window shows it:
+    /// while this is on (the default) a frame is shown at the start of the next one instead of at
+    /// once. A player's run turns it off (no screenshot is asked for), so nothing waits.
+    void setFramesReadable(bool readable);
+    bool framesReadable() const { return m_framesReadable; }
 
     const RenderStats& stats() const { return m_stats; }
 
@@ -159,6 +167,8 @@ public:
     const std::vector<TrailRenderer*>& trails() const { return m_trails; }
 
 private:
+    /// Shows the frame held back for reading, if there is one.
+    void showHeldFrame();
     struct Overlay {
         int id;
         int order;
@@ -171,6 +181,8 @@ private:
     RenderStats m_stats;
     RenderQuality m_quality;
     float m_renderScale = 0;  // 0: automatic
+    bool m_framesReadable = true;
+    bool m_frameHeld = false;  // the last frame is drawn but not shown yet (so it can be read)
     bool m_warm = false;
     std::vector<DrawCombination> m_warmUpList = defaultWarmUpCombinations();
     std::vector<DrawCombination> m_warmNow;  // the list as the quality at the warm-up's start draws it

@@ -116,10 +116,13 @@ TEST_F(DrawCombinationTest, ALiveSceneNeedsTheCombinationsOfItsMaterialsSkyShado
     engine.createObject("Rain")->addComponent<ParticleSystem>();
     engine.frame(1.0 / 60.0);
     const int sunlit = C::Lit | C::Shadows;
+    // A lit surface may also be drawn without the shadow lookup (beyond the shadow's reach).
     std::vector<DrawCombination> expect = {C::surface(sunlit | C::Reflect, 2, false),  // metal
-                                           C::surface(0, 0, true),                     // glow: no fog
-                                           C::surface(sunlit, 2, true),                // marker
-                                           C::trail(sunlit, 2, true),                  // skid mark
+                                           C::surface(C::Lit | C::Reflect, 2, false),
+                                           C::surface(0, 0, true),       // glow: no fog
+                                           C::surface(sunlit, 2, true),  // marker
+                                           C::surface(C::Lit, 2, true),
+                                           C::trail(sunlit, 2, true),  // skid mark
                                            C::shadow(),
                                            C::sky(true, true),
                                            C::particles()};

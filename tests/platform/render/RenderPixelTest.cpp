@@ -522,3 +522,143 @@ TEST_F(RenderPixelTest, EachFogModeFadesByItsOwnCurve) {
         EXPECT_NEAR(px.b, 1 - c.kept, 0.03f) << c.name;
     }
 }
+
+// Where the sun's shadow must reach: the shadow map is drawn only under the part of the view that
+// gets shadows, casters outside it are left out, and surfaces wholly beyond the shadow distance are
+// drawn without looking the map up. Each case is a floor seen straight down from 20 m (the view
+// spans about ±15 m across, ±11.5 m up and down) or along the ground, a box casting onto it under
+// a sun 45° high shining towards +X, and a point that must be in shadow or lit like the floor
+// beside it.
+TEST_F(RenderPixelTest, TheSunsShadowReachesEverySurfaceWithinTheShadowDistance) {
+    RW_REQUIRE_GL();
+    openWindow();
+    struct Case {
+        const char* name;
+        Vector3 cameraAt, cameraEuler;
+        Vector3 floorCenter;
+        float floorWidth, floorLength;
+        Vector3 casterCenter, casterSize;
+        float shadowDistance;
+        Vector3 probe, litReference;
+        bool shaded;
+    };
+    const Vector3 down{90, 0, 0};
+    // clang-format off
+    const Case cases[] = {
+        // name; camera at, turned; floor centre, width, length; caster centre, size; shadow
+        // distance; the probe, the lit point beside it; whether the probe is in shadow
+        {"a caster outside the view casts into it",
+         {0, 20, 0}, down, {0, 0, 0}, 80, 80, {-20, 12, 0}, {1.5f, 24, 1.5f}, 70, {-6, 0, 0}, {8, 0, 0}, true},
+        {"a floor whose middle is beyond the shadow distance keeps its near shadow",
+         {0, 20, 0}, down, {0, 0, 95}, 40, 200, {0, 4, 0}, {2, 2, 2}, 40, {4, 0, 0}, {-8, 0, 0}, true},
+        {"a shadow far along the view, inside the shadow distance",
+         {0, 5, 0}, {15, 0, 0}, {0, 0, 30}, 40, 80, {-1, 1.5f, 20}, {1, 1, 6}, 30, {0.5f, 0, 20}, {-3, 0, 20}, true},
+        {"a floor wholly beyond the shadow distance takes no shadow",
+         {0, 20, 0}, down, {0, 0, 0}, 80, 80, {0, 4, 0}, {2, 2, 2}, 15, {4, 0, 0}, {-8, 0, 0}, false},
+    };
+    // clang-format on
+    auto white = makeBuiltInMaterial("Default");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera* cam = addCamera("Main Camera", c.cameraAt, c.cameraEuler);
+        GameObject* sun = engine.createObject("Sun");
+        sun->transform().setEulerAngles({45, 90, 0});
+        Light* light = sun->addComponent<Light>();
+        light->shadowStrength = 1;
+        light->shadowDistance = c.shadowDistance;
+        DataValue fp = DataValue::object(), fs = DataValue::array();
+        fs.push(c.floorWidth);
+        fs.push(c.floorLength);
+        fp.set("size", fs);
+        MeshRenderer* floor = addMesh("Floor", "plane", white, c.floorCenter, fp);
+        floor->castShadows = false;
+        DataValue bp = DataValue::object(), bs = DataValue::array();
+        for (float v : {c.casterSize.x, c.casterSize.y, c.casterSize.z}) bs.push(v);
+        bp.set("size", bs);
+        MeshRenderer* caster = addMesh("Caster", "box", white, c.casterCenter, bp);
+        caster->gameObject().setLayer(9);  // seen only by the sun
+        cam->cullingMask = ~(1 << 9);
+        draw();
+        auto at = [&](const Vector3& world) {
+            Vector3 s = cam->worldToScreenPoint(world);
+            int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+            EXPECT_TRUE(x >= 2 && x < width - 2 && y >= 2 && y < height - 2) << "probe off screen";
+            return luma(mean(x - 1, y - 1, x + 2, y + 2));
+        };
+        float probe = at(c.probe), lit = at(c.litReference);
+        if (c.shaded)
+            EXPECT_LT(probe, lit * 0.6f);
+        else
+            EXPECT_NEAR(probe, lit, 0.05f);
+        for (GameObject* o : {&cam->gameObject(), sun, &floor->gameObject(), &caster->gameObject()})
+            engine.destroyImmediate(o);
+    }
+}
+
+// The frame is drawn in the window's own buffer, which the driver may throw away once it shows
+// it: a frame is read back (pixels, screenshots) only while frames are kept readable, and then it
+// holds the overlays over the 3D view, scaled or not.
+TEST_F(RenderPixelTest, AScreenshotHoldsTheOverlaysOverTheViewAtEveryRenderScale) {
+    RW_REQUIRE_GL();
+    openWindow();
+    TempDir dir;
+    Camera* cam = addCamera("Main Camera", {0, 0, 0});
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 1, 0, 1};
+    render().addOverlay(0, [](int, int) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 30, 20);  // the bottom-left corner
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    for (float scale : {1.0f, 0.5f, 0.3f}) {
+        SCOPED_TRACE("render scale " + std::to_string(scale));
+        render().setRenderScale(scale);
+        std::string path = dir.path() + "/shot.png";
+        draw();
+        ASSERT_TRUE(render().saveScreenshot(path));
+        int w = 0, h = 0, n = 0;
+        unsigned char* img = stbi_load(path.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(img, nullptr) << stbi_failure_reason();
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+        auto px = [&](int x, int yFromTop) { return &img[(static_cast<size_t>(yFromTop) * w + x) * 3]; };
+        const unsigned char* overlay = px(5, h - 5);  // PNG rows run top-down
+        const unsigned char* view = px(w / 2, h / 2);
+        EXPECT_GT(overlay[0], 240);
+        EXPECT_LT(overlay[1], 15);
+        EXPECT_LT(view[0], 15);
+        EXPECT_GT(view[1], 240);
+        // The overlay's edge is sharp at full resolution whatever the view's scale.
+        EXPECT_GT(px(29, h - 5)[0], 240);
+        EXPECT_LT(px(30, h - 5)[0], 15);
+        stbi_image_free(img);
+    }
+}
+
+TEST_F(RenderPixelTest, AFrameShownAtOnceIsNotReadBack) {
+    RW_REQUIRE_GL();
+    openWindow();
+    TempDir dir;
+    Camera* cam = addCamera("Main Camera", {0, 0, 0});
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {1, 0, 0, 1};
+    EXPECT_TRUE(render().framesReadable()) << "kept readable unless a run asks otherwise";
+    render().setFramesReadable(false);
+    engine.frame(1.0 / 60.0);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_FALSE(render().readFramePixels(px, w, h)) << "the window may have discarded it";
+    {
+        LogCapture log;
+        EXPECT_FALSE(render().saveScreenshot(dir.path() + "/shown.png"));
+        EXPECT_TRUE(log.contains("not kept readable"));
+    }
+    render().setFramesReadable(true);
+    draw();
+    EXPECT_GT(centre().r, 0.95f);
+    // Turning it off shows the held frame: it cannot be read any more.
+    render().setFramesReadable(false);
+    EXPECT_FALSE(render().readFramePixels(px, w, h));
+}
