@@ -118,7 +118,8 @@ void BM_ActivateBuiltGameTheme1(benchmark::State& state) {
         state.ResumeTiming();
         e->frame(1.0 / 60);
         state.PauseTiming();
-        if (e->scenes().activeSceneName() != "Game_Theme_1") state.SkipWithError("the scene did not activate");
+        if (e->scenes().activeSceneName() != "Game_Theme_1")
+            state.SkipWithError("the scene did not activate");
         e.reset();
         state.ResumeTiming();
     }
