@@ -43,6 +43,18 @@ std::future<ParsedFile> readAndParseOnWorker(std::string path, std::string name,
                       });
 }
 
+// The worker's result, once it has one; false while it is still reading or parsing.
+bool takeIfReady(std::future<ParsedFile>& parsing, ParsedFile& out) {
+    if (parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    out = parsing.get();
+    return true;
+}
+
+// How much of a builder's queue is made (+ 1: resolving the references is a step of its own).
+float madeShare(const SceneBuilder& builder) {
+    return static_cast<float>(builder.queuedMade()) / static_cast<float>(builder.queuedTotal() + 1);
+}
+
 // Whether scene data has an object that includes content when first switched on (not prefabs).
 bool hasDeferredInclude(const DataValue& data) {
     if (data.isArray()) {
@@ -310,8 +322,8 @@ bool SceneManager::advance(Load& load, bool buildNow) {
             break;
         case Stage::Parse: {
             if (load.parsing.valid()) {
-                if (load.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-                ParsedFile parsed = load.parsing.get();
+                ParsedFile parsed;
+                if (!takeIfReady(load.parsing, parsed)) return false;
                 if (!parsed.error.empty()) {
                     fail(load, std::move(parsed.error));
                     return false;
@@ -365,9 +377,7 @@ bool SceneManager::advance(Load& load, bool buildNow) {
     if (load.stage == Stage::Parse) share = 0.1f;
     if (load.stage == Stage::Build) {
         share = 0.3f;
-        if (load.builder)
-            share += objectsShare * static_cast<float>(load.builder->queuedMade()) /
-                     static_cast<float>(load.builder->queuedTotal() + 1);  // + 1: resolving references
+        if (load.builder) share += objectsShare * madeShare(*load.builder);
     }
     if (load.stage == Stage::Ahead) {
         float done = 0;
@@ -385,8 +395,7 @@ float SceneManager::aheadFraction(const Ahead& a) {
         case Ahead::Stage::Parse:
             return 0.2f;
         case Ahead::Stage::Build:
-            return 0.3f + 0.7f * static_cast<float>(a.builder->queuedMade()) /
-                              static_cast<float>(a.builder->queuedTotal() + 1);
+            return 0.3f + 0.7f * madeShare(*a.builder);
         case Ahead::Stage::Done:
             break;
     }
@@ -437,8 +446,8 @@ bool SceneManager::advanceAhead(Load& load) {
         }
         case Ahead::Stage::Parse: {
             if (a.parsing.valid()) {
-                if (a.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-                ParsedFile parsed = a.parsing.get();
+                ParsedFile parsed;
+                if (!takeIfReady(a.parsing, parsed)) return false;
                 if (!parsed.error.empty()) {
                     a.target = nullptr;
                     a.stage = Ahead::Stage::Done;
