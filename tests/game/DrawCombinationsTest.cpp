@@ -1,11 +1,13 @@
 // The game's warm-up list names every combination its scenes draw with: each scene of the build
-// list, every level of both themes and every car, built from the assets and run for a moment.
+// list, every level of both themes and every car, built from the assets and run for a moment, and
+// every level seen from above (the map view turns the fog off).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "game/DrawCombinations.h"
+#include "game/levelplay/LevelMapView.h"
 #include "game/state/StaticVariables.h"
 #include "game/support/LevelStart.h"
 #include "platform/core/Engine.h"
@@ -58,6 +60,9 @@ TEST(DrawCombinationsTest, TheListHoldsWhatEveryLevelAndCarDrawsWith) {
             auto e = test::startLevel(scene, level, 1);
             e->runFor(0.5, 0.02);
             EXPECT_EQ(missing(*e), "") << "add these to gameDrawCombinations()";
+            e->findIncludingInactive("Managers")->getComponent<LevelMapView>()->Show();
+            e->runFor(0.1, 0.02);
+            EXPECT_EQ(missing(*e), "") << "seen from above: add these to gameDrawCombinations()";
         }
     }
     for (int car = 2; car <= 15; ++car) {

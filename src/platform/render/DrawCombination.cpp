@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
 
 namespace rw {
 
@@ -68,6 +69,11 @@ std::string DrawCombination::name() const {
             return "particles";
     }
     return "?";
+}
+
+int sceneFogMode(const RenderSettings* settings) {
+    if (!settings || !settings->fog) return static_cast<int>(FogMode::ExponentialSquared) + 1;
+    return static_cast<int>(settings->fogMode) + 1;
 }
 
 DrawCombination surfaceCombination(const Material& m, int sceneFogMode, bool shadows, bool trail) {

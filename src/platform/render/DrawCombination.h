@@ -19,6 +19,7 @@
 namespace rw {
 
 class Material;
+class RenderSettings;
 
 struct DrawCombination {
     enum class Pass : uint8_t {
@@ -56,6 +57,11 @@ struct DrawCombination {
 /// mode (0 none; else the scene's FogMode + 1), packed in 0 … 31. Unlit variants have neither
 /// shadows nor reflections.
 int surfaceVariant(bool lit, bool shadows, bool reflect, int fogMode);
+/// The fog mode (the surface shader's FOG_MODE) a scene's surfaces draw with: its fog's mode + 1. A
+/// scene without fog (or without settings) draws with exponential-squared fog of density 0 — every
+/// pixel as without fog — so that it shares the driver's code with the foggy scenes (a level seen
+/// from above, for one); only a material kept out of the fog draws with the variant without any.
+int sceneFogMode(const RenderSettings* settings);
 /// The combination a mesh (or, with `trail`, a ribbon) with material `m` draws with in a scene of
 /// fog mode `sceneFogMode` (0: no fog), with or without the sun's shadow map (a ribbon always blends).
 DrawCombination surfaceCombination(const Material& m, int sceneFogMode, bool shadows, bool trail = false);

@@ -153,7 +153,9 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
     gl::bindMeshVertexLayout();
     glBindVertexArray(0);
 
-    m_resources.init(m_instanceVbo, anisotropy);
+    // Instanced draws that start at any instance keep every mesh's vertex array unchanged.
+    const bool baseInstance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+    m_resources.init(m_instanceVbo, anisotropy, baseInstance);
 
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
@@ -229,18 +231,6 @@ void GlRenderer::uploadInstances() {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_instances.data());
 }
 
-void GlRenderer::pointInstanceAttributes(size_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-    const GLsizei stride = sizeof(Instance);
-    uintptr_t base = first * sizeof(Instance);
-    for (GLuint i = 0; i < 4; ++i)
-        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * 16));
-    for (GLuint i = 0; i < 3; ++i)
-        glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + 64 + i * 12));
-    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 100));
-}
-
 GlRenderer::SceneLook GlRenderer::sceneLook() {
     SceneLook look;
     look.settings = RenderSettings::find(m_engine);
@@ -248,10 +238,10 @@ GlRenderer::SceneLook GlRenderer::sceneLook() {
     if (look.settings) {
         look.sky = look.settings->skybox.get();
         look.fog = look.settings->fog;
-        if (look.fog) look.fogMode = static_cast<int>(look.settings->fogMode) + 1;
     } else {
         look.sky = m_engine.system<RenderResources>().material("Sky_Sunny").get();
     }
+    look.fogMode = sceneFogMode(look.settings);
     if (look.sky && look.sky->shader != ShaderKind::Sky) look.sky = nullptr;
     if (look.light) {
         look.lightDir = look.light->direction();
@@ -281,10 +271,12 @@ void GlRenderer::setFrameUniforms(Program& p, Camera& camera, const Matrix4& vie
     uniform3c(p.u("uAmbSky"), sky * ai);
     uniform3c(p.u("uAmbGround"), ground * ai);
     uniform3(p.u("uCamPos"), camera.transform().position());
-    if (look.settings) {
+    if (look.fog) {
         uniform3c(p.u("uFogColor"), look.settings->fogColor);
         glUniform4f(p.u("uFogParams"), static_cast<float>(look.settings->fogMode), look.settings->fogDensity,
                     look.settings->fogStartDistance, look.settings->fogEndDistance);
+    } else {
+        glUniform4f(p.u("uFogParams"), static_cast<float>(FogMode::ExponentialSquared), 0, 0, 0);  // none
     }
     glUniform1f(p.u("uShadowStrength"), look.light ? clamp01(look.light->shadowStrength) : 0.0f);
     float texel = m_shadowSize > 0 ? 1.0f / m_shadowSize : 0;
@@ -412,10 +404,16 @@ GlRenderer::Instance GlRenderer::instanceOf(const MeshRenderer& renderer, bool r
 }
 
 void GlRenderer::drawInstanced(const DrawItem& d, size_t firstInstance, size_t count, RenderStats& stats) {
-    pointInstanceAttributes(firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * 4),
-                            static_cast<GLsizei>(count));
+    void* indices = reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * 4);
+    if (m_resources.baseInstance()) {
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                                            indices, static_cast<GLsizei>(count),
+                                            static_cast<GLuint>(firstInstance));
+    } else {
+        m_resources.pointInstances(firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT, indices,
+                                static_cast<GLsizei>(count));
+    }
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(d.indexCount / 3 * count);
 }

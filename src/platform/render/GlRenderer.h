@@ -64,11 +64,7 @@ public:
 private:
     using GpuMesh = GlResourceCache::GpuMesh;
     using Program = GlProgram;
-    struct Instance {
-        float model[16];
-        float normal[9];
-        float receive;
-    };
+    using Instance = GlResourceCache::Instance;
     struct DrawItem {
         const Material* material;
         const GpuMesh* mesh;
@@ -99,7 +95,7 @@ private:
         Vector3 lightDir{0, -1, 0};  // the direction light travels
         Color lightColor{1, 1, 1, 1};
         bool fog = false;
-        int fogMode = 0;  // the surface shader's FOG_MODE: 0 none, else the scene's mode + 1
+        int fogMode = 0;  // the surface shader's FOG_MODE for the scene (see sceneFogMode)
     };
 
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
@@ -142,7 +138,6 @@ private:
     /// The sky program with or without stars and clouds, built on first use.
     Program& skyProgram(bool stars, bool clouds);
     void uploadInstances();
-    void pointInstanceAttributes(size_t firstInstance);
     void drawSky(Camera& camera, const Matrix4& viewProj, const SceneLook& look, RenderStats& stats);
     void drawParticles(const ParticleSystem& ps, Camera& camera, RenderStats& stats);
     void drawTrail(const TrailRenderer& t, Camera& camera, RenderStats& stats);

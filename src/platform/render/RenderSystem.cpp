@@ -186,7 +186,7 @@ bool RenderSystem::drawsShadows(const Light* sun, const RenderQuality& quality) 
 std::vector<DrawCombination> RenderSystem::combinationsInUse() const {
     std::vector<DrawCombination> used;
     const RenderSettings* settings = RenderSettings::find(engine());
-    const int fogMode = settings && settings->fog ? static_cast<int>(settings->fogMode) + 1 : 0;
+    const int fogMode = sceneFogMode(settings);
     const bool shadows = drawsShadows(sun(), m_quality);
     RenderResources& resources = engine().system<RenderResources>();
     bool casters = false;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <set>
 
+#include <epoxy/gl.h>
+
 #include "RenderFixture.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/ProceduralTextures.h"
@@ -75,6 +77,29 @@ TEST(DrawCombination, AMaterialDrawsWithTheCombinationOfItsVariantAndBlend) {
     for (const Case& c : cases) {
         DrawCombination got = surfaceCombination(*c.material, c.sceneFog, c.shadows, c.trail);
         EXPECT_EQ(got, c.expect) << c.name << ": " << got.name() << " instead of " << c.expect.name();
+    }
+}
+
+TEST(DrawCombination, AScenesSurfacesDrawWithItsFogOrWithoutFogAsFoggyScenesDo) {
+    struct Case {
+        const char* name;
+        bool hasSettings;
+        bool fog;
+        FogMode mode;
+        int expect;
+    };
+    const Case cases[] = {
+        {"linear fog", true, true, FogMode::Linear, 1},
+        {"exponential fog", true, true, FogMode::Exponential, 2},
+        {"exponential-squared fog", true, true, FogMode::ExponentialSquared, 3},
+        {"fog off draws as exponential-squared fog of no density", true, false, FogMode::Linear, 3},
+        {"no settings at all", false, false, FogMode::Linear, 3},
+    };
+    for (const Case& c : cases) {
+        RenderSettings settings;
+        settings.fog = c.fog;
+        settings.fogMode = c.mode;
+        EXPECT_EQ(sceneFogMode(c.hasSettings ? &settings : nullptr), c.expect) << c.name;
     }
 }
 
@@ -166,6 +191,62 @@ TEST_F(DrawCombinationTest, AfterTheWarmUpOfItsCombinationsASceneDrawsNoNewOne) 
     EXPECT_EQ(render().stats().newCombinations, 1);
     draw();
     EXPECT_EQ(render().stats().newCombinations, 0);
+}
+
+TEST_F(DrawCombinationTest, ASceneWithoutFogLooksAsWithoutFogAndNeedsNoCombinationOfItsOwn) {
+    RW_REQUIRE_GL();
+    openWindow();
+    warmUp({C::surface(0, 3, false)});  // unlit, in fog
+    RenderSettings& settings = RenderSettings::current(engine);
+    settings.fog = false;
+    settings.fogColor = {1, 0, 0, 1};  // would tint everything red if any fog were drawn
+    settings.fogDensity = 1;
+    Camera* cam = addCamera("Main Camera", {0, 0, -5});
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    auto m = material(ShaderKind::Unlit, BlendMode::Opaque);
+    m->color = {0, 0.5f, 1, 1};
+    addMesh("Box", "box", m, {0, 0, 0})->transform().setLocalScale({4, 4, 1});
+    draw();
+    EXPECT_EQ(render().stats().newCombinations, 0) << "fog off drew with a variant of its own";
+    Rgb got = centre(4);
+    EXPECT_NEAR(got.r, 0, 0.02f);
+    EXPECT_NEAR(got.g, 0.5f, 0.02f);
+    EXPECT_NEAR(got.b, 1, 0.02f);
+}
+
+// Drawing never changes a mesh's vertex array (each draw names its first instance): Mesa lays the
+// attributes of an array that keeps changing out anew, and a software rasterizer then compiles its
+// vertex shaders again, in whichever frame some mesh's array passes that count.
+TEST_F(DrawCombinationTest, DrawingLeavesEveryMeshsVertexArrayAsItWasMade) {
+    RW_REQUIRE_GL();
+    openWindow();
+    if (!epoxy_has_gl_extension("GL_ARB_base_instance") && epoxy_gl_version() < 42)
+        GTEST_SKIP() << "this driver cannot start an instanced draw at any instance";
+    addCamera("Main Camera", {0, 0, -8})->clearFlags = CameraClear::SolidColor;
+    engine.createObject("Sun")->addComponent<Light>()->shadows = true;
+    // Several batches of several meshes, so that most draws start past the first instance.
+    const char* materials[] = {"Tyre", "Metal", "Road", "Marker"};
+    for (int i = 0; i < 12; ++i)
+        addMesh("Box" + std::to_string(i), i % 3 == 0 ? "box" : (i % 3 == 1 ? "sphere" : "cylinder"),
+                resources().material(materials[i % 4]), {static_cast<float>(i % 4) - 1.5f, i / 4.0f - 1, 0});
+    for (int frame = 0; frame < 8; ++frame) draw();
+    ASSERT_GT(render().stats().drawCalls, 8);
+    int arrays = 0;
+    for (GLuint vao = 1; vao < 512; ++vao) {
+        if (!glIsVertexArray(vao)) continue;
+        glBindVertexArray(vao);
+        GLint enabled = 0, divisor = 0;
+        glGetVertexAttribiv(4, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        glGetVertexAttribiv(4, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
+        if (!enabled || divisor != 1) continue;  // not a mesh's
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(4, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        EXPECT_EQ(pointer, nullptr) << "vertex array " << vao << " points its instances elsewhere";
+        ++arrays;
+    }
+    glBindVertexArray(0);
+    EXPECT_GE(arrays, 3);
 }
 
 TEST_F(DrawCombinationTest, TheWarmUpAsDrawnWithoutShadowsWarmsTheVariantsThatSampleNone) {
