@@ -1,6 +1,5 @@
 #include "platform/render/GlResourceCache.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -34,40 +33,13 @@ void GlResourceCache::init(GLuint instanceVbo, bool anisotropy, bool baseInstanc
     m_white = upload(4, 4, white.data());
 }
 
-void halveImage(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out) {
-    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
-    out.resize(static_cast<size_t>(w) * h * 4);
-    // The 2 × 2 texels under each new one (one row or column where the image is one texel thin).
-    const int dx = width > 1 ? 1 : 0, dy = height > 1 ? 1 : 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int x0 = std::min(2 * x, width - 1), y0 = std::min(2 * y, height - 1);
-            const uint8_t* a = rgba + (static_cast<size_t>(y0) * width + x0) * 4;
-            const uint8_t* b = a + dx * 4;
-            const uint8_t* c = a + static_cast<size_t>(dy) * width * 4;
-            const uint8_t* d = c + dx * 4;
-            uint8_t* o = out.data() + (static_cast<size_t>(y) * w + x) * 4;
-            for (int k = 0; k < 4; ++k) o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
-        }
-}
-
 GLuint GlResourceCache::upload(int width, int height, const uint8_t* rgba) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    // The smaller levels are averaged here rather than by glGenerateMipmap: a software rasterizer
-    // would compile a blitter's shaders for that on the first upload, in the game's first frame.
-    int level = 0;
-    const uint8_t* above = rgba;
-    while (width > 1 || height > 1) {
-        halveImage(above, width, height, m_mipScratch[level % 2]);
-        width = std::max(1, width / 2);
-        height = std::max(1, height / 2);
-        above = m_mipScratch[level % 2].data();
-        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, above);
-    }
+    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -17,17 +17,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/render/Mesh.h"
 
 namespace rw {
 
 class Engine;
-
-/// The next smaller mipmap level of an RGBA image of width × height: each texel the mean of the
-/// 2 × 2 under it (the image's sizes halved, at least 1).
-void halveImage(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out);
 
 class GlResourceCache {
 public:
@@ -69,7 +64,7 @@ public:
     void collectGarbage();
 
 private:
-    /// A mipmapped, filtered, repeating texture of the image (its levels made by halveImage).
+    /// A mipmapped, filtered, repeating texture of the image.
     GLuint upload(int width, int height, const uint8_t* rgba);
 
     Engine& m_engine;
@@ -77,7 +72,6 @@ private:
     bool m_anisotropy = false;
     bool m_baseInstance = false;
     GLuint m_white = 0;
-    std::vector<uint8_t> m_mipScratch[2];  // the levels being made by upload()
     std::unordered_map<uint64_t, GpuMesh> m_meshes;
     std::unordered_map<std::string, GLuint> m_textures;
 };
