@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CloudNoise.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/GlUniforms.h"
 #include "platform/render/Light.h"
@@ -81,6 +82,7 @@ GlRenderer::GlRenderer(Engine& engine, RenderSystem& system)
 
 GlRenderer::~GlRenderer() {
     if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
+    if (m_cloudNoise) glDeleteTextures(1, &m_cloudNoise);
     if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
     for (Program& p : m_surfaces)
         if (p.id) glDeleteProgram(p.id);
@@ -95,6 +97,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(int msaaSamples, std::string* error) {
+    m_cloudBake = std::async(std::launch::async, [] { return CloudNoise::bake(); });
     if (!m_depth.build(gl::kDepthVertex, gl::kDepthFragment, error) ||
         !m_particle.build(gl::kParticleVertex, gl::kParticleFragment, error))
         return false;
@@ -124,6 +127,8 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
     if (!m_surfaces[full].build(gl::kSurfaceVertex, gl::kSurfaceFragment, error, surfaceDefines(full)) ||
         !sky.build(gl::kSkyVertex, gl::kSkyFragment, error, "#define STARS 1\n#define CLOUDS 1\n"))
         return false;
+    glUseProgram(sky.id);
+    glUniform1i(sky.u("uCloudNoise"), kCloudNoiseUnit);
     glUseProgram(m_surfaces[full].id);
     glUniform1i(m_surfaces[full].u("uMainTex"), 0);
     glUniform1i(m_surfaces[full].u("uShadowMap"), 1);
@@ -366,7 +371,10 @@ GlRenderer::Program& GlRenderer::skyProgram(bool stars, bool clouds) {
         std::string error;
         std::string defines = std::string("#define STARS ") + (stars ? "1" : "0") + "\n#define CLOUDS " +
                               (clouds ? "1" : "0") + "\n";
-        if (!p.build(gl::kSkyVertex, gl::kSkyFragment, &error, defines) && !m_programErrorLogged) {
+        if (p.build(gl::kSkyVertex, gl::kSkyFragment, &error, defines)) {
+            glUseProgram(p.id);
+            glUniform1i(p.u("uCloudNoise"), kCloudNoiseUnit);
+        } else if (!m_programErrorLogged) {
             m_programErrorLogged = true;
             Log::error("sky shader variant: {}", error);
         }

@@ -170,20 +170,26 @@ void main() {}
 
 // The sky: one triangle covering the screen at the far plane. Its fragment stage is compiled once
 // per variant with STARS and CLOUDS defined 0 or 1 (a sky without stars pays nothing for them).
+// The ray through a pixel is linear in the screen position before it is normalised, so the vertex
+// stage computes it at the corners and the pixels get it interpolated.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    // The far plane's point is w.xyz / w.w: the ray from the camera, scaled by w.w (> 0).
+    vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = w.xyz - uCamPos * w.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// The clouds sample a baked tile of noise (see CloudNoise.h: red the cover, green the shading)
+// in place of evaluating its eight octaves per pixel; uCloudDrift is the drift, wrapped to the tile.
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vRay;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -191,45 +197,39 @@ uniform vec3 uGround;
 uniform vec3 uSunColor;
 uniform vec3 uCloudColor;
 uniform float uSunSize;
+uniform vec2 uSunEdge;  // chords of 0.75 and 1 times the sun's radius: where its disc fades out
 uniform float uCloud;
 uniform float uStars;
 uniform float uHaze;
-uniform float uCloudSpeed;
 uniform float uTime;
 uniform int uFog;
 uniform vec3 uFogColor;
-
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 #if CLOUDS
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
-}
-float fbm(vec2 p) {
-    float s = 0.0, a = 0.5;
-    for (int i = 0; i < 4; ++i) {
-        s += noise(p) * a;
-        p = p * 2.03 + vec2(1.7, 9.2);
-        a *= 0.5;
-    }
-    return s / 0.9375;
-}
+uniform sampler2D uCloudNoise;
+uniform vec2 uCloudDrift;
+uniform float uCloudTile;
+#endif
+
+#if STARS
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 #endif
 
 void main() {
-    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(w.xyz / w.w - uCamPos);
+    vec3 d = normalize(vRay);
     float y = d.y;
     vec3 col;
     if (y >= 0.0) col = mix(uHorizon, uTop, pow(y, 0.45));
     else col = mix(uHorizon, uGround, clamp(-y * 5.0, 0.0, 1.0));
     col = mix(col, uHorizon * 1.04, uHaze * exp(-abs(y) * 10.0));
     float cs = dot(d, uSunDir);
+    // Whole powers of the sun's cosine by products: cheaper than pow() and the same.
+    float c1 = max(cs, 0.0), c2 = c1 * c1, c4 = c2 * c2, c16 = c4 * c4 * c4 * c4;
     if (uSunSize > 0.0) {
-        float ang = acos(clamp(cs, -1.0, 1.0));
-        float disc = 1.0 - smoothstep(uSunSize * 0.75, uSunSize, ang);
-        float glow = pow(max(cs, 0.0), 48.0) * 0.45 + pow(max(cs, 0.0), 6.0) * 0.18;
+        // The disc's edge by the chord to the sun's centre (2 sin(angle / 2), the angle itself to
+        // within a ten-thousandth across a disc this small), against the edge's chords.
+        float chord = sqrt(max(2.0 - 2.0 * cs, 0.0));
+        float disc = 1.0 - smoothstep(uSunEdge.x, uSunEdge.y, chord);
+        float glow = c16 * c16 * c16 * 0.45 + c4 * c2 * 0.18;
         col += uSunColor * (disc * 1.6 + glow * (1.0 - 0.6 * uCloud));
     }
 #if STARS
@@ -247,11 +247,11 @@ void main() {
 #endif
 #if CLOUDS
     if (y > 0.0) {
-        vec2 uv = d.xz / (y + 0.1) * 0.55 + vec2(uTime * uCloudSpeed, uTime * uCloudSpeed * 0.35);
-        float n = fbm(uv);
-        float cov = smoothstep(1.0 - uCloud * 0.85 - 0.1, 1.0 - uCloud * 0.85 + 0.15, n + 0.25 * uCloud);
-        float shade = 0.72 + 0.4 * fbm(uv * 2.1 + 5.0);
-        vec3 cc = uCloudColor * shade + uSunColor * pow(max(cs, 0.0), 5.0) * 0.25;
+        vec2 uv = d.xz / (max(y, 0.0) + 0.1) * 0.55 + uCloudDrift;
+        vec2 noise = texture(uCloudNoise, uv * uCloudTile).rg;
+        float cov = smoothstep(1.0 - uCloud * 0.85 - 0.1, 1.0 - uCloud * 0.85 + 0.15, noise.r + 0.25 * uCloud);
+        float shade = 0.72 + 0.4 * noise.g;
+        vec3 cc = uCloudColor * shade + uSunColor * (c4 * c1 * 0.25);
         col = mix(col, cc, cov * smoothstep(0.0, 0.15, y) * 0.95);
     }
 #endif
