@@ -33,24 +33,28 @@ struct Octave {
             for (int x = 0; x < cells; ++x)
                 lattice[static_cast<size_t>(y) * cells + x] = static_cast<float>(hash(x, y));
     }
-    // `x`, `y` in tiles (0 … 1 spans one tile).
-    double at(double x, double y) const {
-        double px = x * cells + offsetX, py = y * cells + offsetY;
-        double fx = std::floor(px), fy = std::floor(py);
-        double tx = px - fx, ty = py - fy;
-        tx = tx * tx * (3 - 2 * tx);
-        ty = ty * ty * (3 - 2 * ty);
-        auto wrap = [&](double v) {
-            return static_cast<int>(((static_cast<long long>(v) % cells) + cells) % cells);
-        };
-        int x0 = wrap(fx), y0 = wrap(fy), x1 = (x0 + 1) % cells, y1 = (y0 + 1) % cells;
+    // Where a coordinate along one axis falls: the two lattice lines around it and the smoothed
+    // blend between them (`t` in tiles: 0 … 1 spans one tile).
+    struct Axis {
+        int first, second;
+        double blend;
+    };
+    Axis axis(double t, double offset) const {
+        double p = t * cells + offset;
+        double f = std::floor(p);
+        double b = p - f;
+        int i = static_cast<int>(((static_cast<long long>(f) % cells) + cells) % cells);
+        return {i, (i + 1) % cells, b * b * (3 - 2 * b)};
+    }
+    double at(const Axis& ax, const Axis& ay) const {
         auto v = [&](int ix, int iy) {
             return static_cast<double>(lattice[static_cast<size_t>(iy) * cells + ix]);
         };
-        double a = v(x0, y0) + (v(x1, y0) - v(x0, y0)) * tx;
-        double b = v(x0, y1) + (v(x1, y1) - v(x0, y1)) * tx;
-        return a + (b - a) * ty;
+        double a = v(ax.first, ay.first) + (v(ax.second, ay.first) - v(ax.first, ay.first)) * ax.blend;
+        double b = v(ax.first, ay.second) + (v(ax.second, ay.second) - v(ax.first, ay.second)) * ax.blend;
+        return a + (b - a) * ay.blend;
     }
+    double at(double x, double y) const { return at(axis(x, offsetX), axis(y, offsetY)); }
 };
 
 struct Layer {
@@ -84,6 +88,24 @@ struct Layer {
         for (const Octave& o : octaves) s += o.at(x, y) * o.weight;
         return s;
     }
+    /// The layer at the centres of `size` × `size` texels, row by row. Where a texel falls on each
+    /// octave's lattice is worked out once a column and once a row.
+    std::vector<double> atTexelCentres(int size) const {
+        std::vector<double> out(static_cast<size_t>(size) * size, 0.0);
+        std::vector<Octave::Axis> columns(static_cast<size_t>(size)), rows(static_cast<size_t>(size));
+        for (const Octave& o : octaves) {
+            for (int i = 0; i < size; ++i) {
+                double t = (i + 0.5) / size;
+                columns[static_cast<size_t>(i)] = o.axis(t, o.offsetX);
+                rows[static_cast<size_t>(i)] = o.axis(t, o.offsetY);
+            }
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    out[static_cast<size_t>(y) * size + x] +=
+                        o.weight * o.at(columns[static_cast<size_t>(x)], rows[static_cast<size_t>(y)]);
+        }
+        return out;
+    }
 };
 
 const Layer& coverLayer() {
@@ -112,17 +134,14 @@ float CloudNoise::shade(float x, float y) {
 
 std::vector<uint8_t> CloudNoise::bake(int size) {
     size = std::max(size, 1);
-    const Layer& c = coverLayer();
-    const Layer& s = shadeLayer();
-    std::vector<uint8_t> out(static_cast<size_t>(size) * size * 2);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            // Texel centres, where the GL's bilinear filter returns the texel as it is.
-            double u = (x + 0.5) / size, v = (y + 0.5) / size;
-            size_t i = (static_cast<size_t>(y) * size + x) * 2;
-            out[i] = toByte(c.at(u, v));
-            out[i + 1] = toByte(s.at(u, v));
-        }
+    // Texel centres, where the GL's bilinear filter returns the texel as it is.
+    const std::vector<double> cover = coverLayer().atTexelCentres(size);
+    const std::vector<double> shade = shadeLayer().atTexelCentres(size);
+    std::vector<uint8_t> out(cover.size() * 2);
+    for (size_t i = 0; i < cover.size(); ++i) {
+        out[i * 2] = toByte(cover[i]);
+        out[i * 2 + 1] = toByte(shade[i]);
+    }
     return out;
 }
 
