@@ -14,7 +14,13 @@ bool shaderOk(GLuint s, std::string* error) {
     return false;
 }
 
+uint64_t g_builds = 0;  // GL is driven from one thread
+
 }  // namespace
+
+uint64_t GlProgram::buildsSoFar() {
+    return g_builds;
+}
 
 GLint GlProgram::u(const char* name) {
     auto it = uniforms.find(name);
@@ -25,6 +31,7 @@ GLint GlProgram::u(const char* name) {
 }
 
 bool GlProgram::build(const char* vs, const char* fs, std::string* error, const std::string& defines) {
+    ++g_builds;
     std::string fragment = fs;
     if (!defines.empty()) {
         size_t afterVersion = fragment.find('\n');

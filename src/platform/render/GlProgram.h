@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -19,6 +20,10 @@ struct GlProgram {
                const std::string& defines = {});
     /// The location of a uniform (-1 when the program does not use it).
     GLint u(const char* name);
+
+    /// How many programs were built so far in this process (each build starts the driver's
+    /// compiler, which stays in memory until it is released).
+    static uint64_t buildsSoFar();
 };
 
 }  // namespace rw

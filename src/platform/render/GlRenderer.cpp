@@ -204,6 +204,13 @@ void GlRenderer::beginOverlay() {
 void GlRenderer::endFrame() {
     glDisable(GL_SCISSOR_TEST);
     m_targets.present();
+    // Once the warm-up has built what the scenes draw with, the driver's shader compiler (its
+    // library of built-in functions alone is several megabytes) is let go; a program built later
+    // brings it back for that frame only.
+    if (m_warm.done && GlProgram::buildsSoFar() != m_buildsAtRelease) {
+        glReleaseShaderCompiler();
+        m_buildsAtRelease = GlProgram::buildsSoFar();
+    }
     static bool s_reported = false;  // one line per process is enough for a driver fault
     GLenum err = glGetError();
     if (err != GL_NO_ERROR && !s_reported) {

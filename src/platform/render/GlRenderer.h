@@ -186,6 +186,7 @@ private:
         uint64_t serial = 0;
     } m_pass;
     bool m_programErrorLogged = false;
+    uint64_t m_buildsAtRelease = 0;  // GlProgram::buildsSoFar() when the compiler was last released
     WarmUp m_warm;
     std::bitset<DrawCombination::kCount> m_drawn;  // the combinations drawn so far (warm-up included)
     GLuint m_emptyVao = 0;

@@ -168,6 +168,26 @@ TEST_F(DrawCombinationTest, AfterTheWarmUpOfItsCombinationsASceneDrawsNoNewOne) 
     EXPECT_EQ(render().stats().newCombinations, 0);
 }
 
+TEST_F(DrawCombinationTest, AProgramBuiltAfterTheWarmUpLetTheCompilerGoStillDraws) {
+    RW_REQUIRE_GL();
+    openWindow();
+    warmUp({C::surface(0, 0, false)});
+    Camera* cam = addCamera("Main Camera", {0, 0, -5});
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 1, 0, 1};
+    draw();  // the frame after the warm-up lets the driver's compiler go
+    // A fogged unlit surface is a program the warm-up did not build: the driver compiles it anew.
+    RenderSettings::current(engine).fog = true;
+    auto red = material(ShaderKind::Unlit, BlendMode::Opaque);
+    red->color = {1, 0, 0, 1};
+    addMesh("Box", "box", red, {0, 0, 0})->transform().setLocalScale({4, 4, 1});
+    draw();
+    EXPECT_EQ(render().stats().newCombinations, 1);
+    Rgb got = centre(4);
+    EXPECT_GT(got.r, 0.8f);
+    EXPECT_LT(got.g, 0.2f);
+}
+
 TEST_F(DrawCombinationTest, TheWarmUpAsDrawnWithoutShadowsWarmsTheVariantsThatSampleNone) {
     RW_REQUIRE_GL();
     openWindow();
