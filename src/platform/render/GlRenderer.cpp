@@ -17,6 +17,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderResources.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SurfaceTerms.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace rw {
@@ -295,13 +296,16 @@ void GlRenderer::setFrameUniforms(Program& p, Camera& camera, const Matrix4& vie
     uniform3(p.u("uCamPos"), camera.transform().position());
     if (look.settings) {
         uniform3c(p.u("uFogColor"), look.settings->fogColor);
+        const FadeLine fog = fadeLine(look.settings->fogStartDistance, look.settings->fogEndDistance);
         glUniform4f(p.u("uFogParams"), static_cast<float>(look.settings->fogMode), look.settings->fogDensity,
-                    look.settings->fogStartDistance, look.settings->fogEndDistance);
+                    fog.perMetre, fog.at0);
     }
-    glUniform1f(p.u("uShadowStrength"), look.light ? clamp01(look.light->shadowStrength) : 0.0f);
     float texel = m_shadowSize > 0 ? 1.0f / m_shadowSize : 0;
     glUniform2f(p.u("uShadowTexel"), texel, texel);
-    glUniform2f(p.u("uShadowFade"), m_shadowDistance * 0.8f, m_shadowDistance);
+    // The shadow fades out over the last fifth of its distance.
+    const FadeLine shadow = fadeLine(m_shadowDistance * 0.8f, m_shadowDistance);
+    glUniform3f(p.u("uShadowFade"), shadow.perMetre, shadow.at0,
+                look.light ? clamp01(look.light->shadowStrength) : 0.0f);
     if (look.sky) {
         uniform3c(p.u("uSkyTop"), look.sky->skyTop);
         uniform3c(p.u("uSkyHorizon"), look.sky->skyHorizon);
@@ -406,7 +410,8 @@ void GlRenderer::setMaterialUniforms(Program& p, const Material& m) {
     uniformColor(p.u("uColor"), m.color);
     uniformColor(p.u("uSpecColor"), m.specColor);
     uniformColor(p.u("uEmission"), m.emissionColor);
-    glUniform1f(p.u("uGloss"), clamp01(m.glossiness));
+    const SpecularTerms specular = specularTerms(m.glossiness);
+    glUniform2f(p.u("uSpecular"), specular.exponent, specular.scale);
     glUniform1f(p.u("uReflect"), clamp01(m.reflectivity));
     if (m.doubleSided)
         glDisable(GL_CULL_FACE);

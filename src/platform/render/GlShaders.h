@@ -4,6 +4,10 @@
 namespace rw::gl {
 
 // Lit and unlit surfaces, instanced: per-instance model matrix, normal matrix and shadow flag.
+// What is linear over a triangle is worked out here rather than for every pixel: the way to the
+// camera, and the point's place in the sun's (orthographic) shadow map. A surface that takes no
+// shadow gets a place in front of everything the map holds, so its one lookup reads "lit" and the
+// pixel stage needs no test of its own.
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -21,22 +25,21 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec4 uTexST;
 uniform float uNormalOffset;
-out vec3 vPos;
+uniform vec3 uCamPos;
+out vec3 vToCam;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vShadow;
-out float vReceive;
+out vec3 vShadow;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 wp = M * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
-    vPos = wp.xyz;
+    vToCam = uCamPos - wp.xyz;
     vNormal = n;
     vUv = aUv * uTexST.xy + uTexST.zw;
     vColor = aColor;
-    vShadow = uShadowMatrix * vec4(wp.xyz + n * uNormalOffset, 1.0);
-    vReceive = iReceive;
+    vShadow = iReceive < 0.5 ? vec3(0.5, 0.5, -1.0) : (uShadowMatrix * vec4(wp.xyz + n * uNormalOffset, 1.0)).xyz;
     gl_Position = uViewProj * wp;
 }
 )";
@@ -49,41 +52,40 @@ void main() {
 //   SHADOW_TAPS  1: one filtered comparison; 5: four more around it for a softer edge
 //   REFLECT      1: the sky's reflection with a Fresnel rim
 //   FOG_MODE     0: no fog; 1 linear, 2 exponential, 3 exponential squared
+// Uniforms that only depend on the material or the frame (the specular exponent, the shadow's and
+// the linear fog's fade lines) come worked out, so no pixel computes them again.
 inline constexpr const char* kSurfaceFragment = R"(#version 330 core
-in vec3 vPos;
+in vec3 vToCam;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vShadow;
-in float vReceive;
+in vec3 vShadow;
 out vec4 fragColor;
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec4 uSpecColor;
 uniform vec4 uEmission;
-uniform float uGloss;
+uniform vec2 uSpecular;  // x: the exponent, y: the highlight's scale
 uniform float uReflect;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec4 uFogParams;
-uniform float uShadowStrength;
+uniform vec4 uFogParams;  // x: mode, y: density, z and w: the linear fog's factor = z * distance + w
 uniform vec2 uShadowTexel;
-uniform vec2 uShadowFade;
+uniform vec3 uShadowFade;  // the shadow's weight: clamp(x * distance + y, 0, 1) * z
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 uniform vec2 uOutput;  // x: colour multiplied by alpha (blended surfaces), y: alpha kept (0: additive)
 
 #if LIT && SHADOWS
+// Every pixel that gets a shadow lies inside the map (the map covers the shadowed part of the view,
+// and the weight is 0 beyond it), so the lookup needs no test of the map's edges.
 float shadowAt(float dist) {
-    if (vReceive < 0.5) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec3 p = vShadow;
     float s = texture(uShadowMap, p);
 #if SHADOW_TAPS > 1
     vec2 t = uShadowTexel;
@@ -94,8 +96,8 @@ float shadowAt(float dist) {
     s += texture(uShadowMap, p + vec3(-0.5 * t.x, 1.5 * t.y, 0.0));
     s /= 6.0;
 #endif
-    float fade = clamp((uShadowFade.y - dist) / max(uShadowFade.y - uShadowFade.x, 0.001), 0.0, 1.0);
-    return mix(1.0, s, uShadowStrength * fade);
+    float weight = clamp(uShadowFade.x * dist + uShadowFade.y, 0.0, 1.0) * uShadowFade.z;
+    return 1.0 - weight + weight * s;
 }
 #endif
 
@@ -108,12 +110,12 @@ vec3 skyColor(vec3 d) {
 
 void main() {
     vec4 base = texture(uMainTex, vUv) * uColor * vColor;
-    vec3 toCam = uCamPos - vPos;
+    vec3 toCam = vToCam;
     float dist = length(toCam);
 #if LIT
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
-    vec3 V = toCam / max(dist, 0.0001);
+    vec3 V = toCam * (1.0 / max(dist, 0.0001));
     vec3 L = uLightDir;
     float ndl = max(dot(N, L), 0.0);
 #if SHADOWS
@@ -123,8 +125,7 @@ void main() {
 #endif
     vec3 amb = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
     vec3 H = normalize(L + V);
-    float shin = exp2(uGloss * 10.0 + 1.0);
-    float specular = pow(max(dot(N, H), 0.0), shin) * ndl * (0.25 + uGloss);
+    float specular = pow(max(dot(N, H), 0.0), uSpecular.x) * ndl * uSpecular.y;
     vec3 col = base.rgb * (amb + uLightColor * (ndl * sh)) + uSpecColor.rgb * uLightColor * (specular * sh);
 #if REFLECT
     float rim = 1.0 - max(dot(N, V), 0.0);
@@ -141,7 +142,7 @@ void main() {
     vec3 col = base.rgb + uEmission.rgb;
 #endif
 #if FOG_MODE == 1
-    float f = clamp((uFogParams.w - dist) / max(uFogParams.w - uFogParams.z, 0.001), 0.0, 1.0);
+    float f = clamp(uFogParams.z * dist + uFogParams.w, 0.0, 1.0);
     col = mix(uFogColor, col, f);
 #elif FOG_MODE == 2
     col = mix(uFogColor, col, exp(-uFogParams.y * dist));
