@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CloudNoise.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GlUniforms.h"
 #include "platform/render/Light.h"
@@ -32,11 +33,19 @@ void GlRenderer::drawSky(Camera& camera, const Matrix4& viewProj, const SceneLoo
     uniform3c(sky.u("uSunColor"), s.sunColor);
     uniform3c(sky.u("uCloudColor"), s.cloudColor);
     glUniform1f(sky.u("uSunSize"), s.sunSize);
+    auto chord = [](float angle) { return 2.0f * std::sin(std::min(angle, 3.14159265f) * 0.5f); };
+    glUniform2f(sky.u("uSunEdge"), chord(s.sunSize * 0.75f), chord(s.sunSize));
     glUniform1f(sky.u("uCloud"), clamp01(s.cloudCover));
     glUniform1f(sky.u("uStars"), clamp01(s.stars));
     glUniform1f(sky.u("uHaze"), clamp01(s.haze));
-    glUniform1f(sky.u("uCloudSpeed"), s.cloudSpeed);
-    glUniform1f(sky.u("uTime"), static_cast<float>(std::fmod(m_engine.time().timeExact(), 10000.0)));
+    const double now = m_engine.time().timeExact();
+    glUniform1f(sky.u("uTime"), static_cast<float>(std::fmod(now, 10000.0)));
+    // The clouds drift along (1, 0.35) at the material's speed; the noise tile repeats, so the drift
+    // is kept within one tile (exact in double, never a jump).
+    const double drift = now * s.cloudSpeed;
+    glUniform2f(sky.u("uCloudDrift"), static_cast<float>(std::fmod(drift, CloudNoise::kPeriod)),
+                static_cast<float>(std::fmod(drift * 0.35, CloudNoise::kPeriod)));
+    glUniform1f(sky.u("uCloudTile"), 1.0f / CloudNoise::kPeriod);
     glUniform1i(sky.u("uFog"), look.fog ? 1 : 0);
     if (look.settings) uniform3c(sky.u("uFogColor"), look.settings->fogColor);
     drawSkyTriangle();
@@ -44,8 +53,28 @@ void GlRenderer::drawSky(Camera& camera, const Matrix4& viewProj, const SceneLoo
     stats.triangles += 1;
 }
 
+void GlRenderer::bindCloudNoise() {
+    glActiveTexture(GL_TEXTURE0 + kCloudNoiseUnit);
+    if (m_cloudBake.valid()) {
+        std::vector<uint8_t> texels = m_cloudBake.get();
+        if (!m_cloudNoise) glGenTextures(1, &m_cloudNoise);
+        glBindTexture(GL_TEXTURE_2D, m_cloudNoise);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, CloudNoise::kSize, CloudNoise::kSize, 0, GL_RG,
+                     GL_UNSIGNED_BYTE, texels.data());
+        // One level, filtered: the noise was evaluated per pixel, unfiltered, before it was baked.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, m_cloudNoise);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void GlRenderer::drawSkyTriangle() {
     // At the far plane behind what is drawn: only the pixels nothing covered are shaded.
+    bindCloudNoise();
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CloudNoise.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/GlUniforms.h"
 #include "platform/render/Light.h"
@@ -16,6 +17,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderResources.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SurfaceTerms.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace rw {
@@ -81,6 +83,7 @@ GlRenderer::GlRenderer(Engine& engine, RenderSystem& system)
 
 GlRenderer::~GlRenderer() {
     if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
+    if (m_cloudNoise) glDeleteTextures(1, &m_cloudNoise);
     if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
     for (Program& p : m_surfaces)
         if (p.id) glDeleteProgram(p.id);
@@ -95,6 +98,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(int msaaSamples, std::string* error) {
+    m_cloudBake = std::async(std::launch::async, [] { return CloudNoise::bake(); });
     if (!m_depth.build(gl::kDepthVertex, gl::kDepthFragment, error) ||
         !m_particle.build(gl::kParticleVertex, gl::kParticleFragment, error))
         return false;
@@ -124,6 +128,8 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
     if (!m_surfaces[full].build(gl::kSurfaceVertex, gl::kSurfaceFragment, error, surfaceDefines(full)) ||
         !sky.build(gl::kSkyVertex, gl::kSkyFragment, error, "#define STARS 1\n#define CLOUDS 1\n"))
         return false;
+    glUseProgram(sky.id);
+    glUniform1i(sky.u("uCloudNoise"), kCloudNoiseUnit);
     glUseProgram(m_surfaces[full].id);
     glUniform1i(m_surfaces[full].u("uMainTex"), 0);
     glUniform1i(m_surfaces[full].u("uShadowMap"), 1);
@@ -280,15 +286,18 @@ void GlRenderer::setFrameUniforms(Program& p, Camera& camera, const Matrix4& vie
     uniform3(p.u("uCamPos"), camera.transform().position());
     if (look.fog) {
         uniform3c(p.u("uFogColor"), look.settings->fogColor);
+        const FadeLine fog = fadeLine(look.settings->fogStartDistance, look.settings->fogEndDistance);
         glUniform4f(p.u("uFogParams"), static_cast<float>(look.settings->fogMode), look.settings->fogDensity,
-                    look.settings->fogStartDistance, look.settings->fogEndDistance);
+                    fog.perMetre, fog.at0);
     } else {
         glUniform4f(p.u("uFogParams"), static_cast<float>(FogMode::ExponentialSquared), 0, 0, 0);  // none
     }
-    glUniform1f(p.u("uShadowStrength"), look.light ? clamp01(look.light->shadowStrength) : 0.0f);
     float texel = m_shadowSize > 0 ? 1.0f / m_shadowSize : 0;
     glUniform2f(p.u("uShadowTexel"), texel, texel);
-    glUniform2f(p.u("uShadowFade"), m_shadowDistance * 0.8f, m_shadowDistance);
+    // The shadow fades out over the last fifth of its distance.
+    const FadeLine shadow = fadeLine(m_shadowDistance * 0.8f, m_shadowDistance);
+    glUniform3f(p.u("uShadowFade"), shadow.perMetre, shadow.at0,
+                look.light ? clamp01(look.light->shadowStrength) : 0.0f);
     if (look.sky) {
         uniform3c(p.u("uSkyTop"), look.sky->skyTop);
         uniform3c(p.u("uSkyHorizon"), look.sky->skyHorizon);
@@ -365,7 +374,10 @@ GlRenderer::Program& GlRenderer::skyProgram(bool stars, bool clouds) {
         std::string error;
         std::string defines = std::string("#define STARS ") + (stars ? "1" : "0") + "\n#define CLOUDS " +
                               (clouds ? "1" : "0") + "\n";
-        if (!p.build(gl::kSkyVertex, gl::kSkyFragment, &error, defines) && !m_programErrorLogged) {
+        if (p.build(gl::kSkyVertex, gl::kSkyFragment, &error, defines)) {
+            glUseProgram(p.id);
+            glUniform1i(p.u("uCloudNoise"), kCloudNoiseUnit);
+        } else if (!m_programErrorLogged) {
             m_programErrorLogged = true;
             Log::error("sky shader variant: {}", error);
         }
@@ -390,7 +402,8 @@ void GlRenderer::setMaterialUniforms(Program& p, const Material& m) {
     uniformColor(p.u("uColor"), m.color);
     uniformColor(p.u("uSpecColor"), m.specColor);
     uniformColor(p.u("uEmission"), m.emissionColor);
-    glUniform1f(p.u("uGloss"), clamp01(m.glossiness));
+    const SpecularTerms specular = specularTerms(m.glossiness);
+    glUniform2f(p.u("uSpecular"), specular.exponent, specular.scale);
     glUniform1f(p.u("uReflect"), clamp01(m.reflectivity));
     if (m.doubleSided)
         glDisable(GL_CULL_FACE);

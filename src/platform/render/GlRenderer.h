@@ -10,6 +10,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -116,6 +117,9 @@ private:
     void beginShadowDraw();
     /// The sky's full-screen triangle with the state it draws with (its program bound).
     void drawSkyTriangle();
+    /// Binds the clouds' noise tile to its texture unit, uploading it first when its bake is done
+    /// (made on a worker from the start, so a first draw finds it ready or nearly so).
+    void bindCloudNoise();
     void setFrameUniforms(Program& p, Camera& camera, const Matrix4& viewProj, const SceneLook& look);
 
     // Surface shader variants (see kSurfaceFragment and surfaceVariant): lit or not, shadow map
@@ -173,6 +177,9 @@ private:
     std::array<Program, kSurfaceVariants> m_surfaces;
     std::array<uint64_t, kSurfaceVariants> m_surfacePassOf{};  // the pass whose uniforms each program has
     std::array<Program, 4> m_skies;
+    static constexpr int kCloudNoiseUnit = 2;  // the texture unit the sky samples the clouds' noise from
+    GLuint m_cloudNoise = 0;
+    std::future<std::vector<uint8_t>> m_cloudBake;
     Program m_depth, m_particle;
     struct SurfacePass {
         Camera* camera = nullptr;

@@ -60,6 +60,7 @@ const GlResourceCache::GpuMesh* GlResourceCache::gpuMesh(const std::shared_ptr<c
     g.source = mesh;
     g.raw = mesh.get();
     g.lastUsed = frame;
+    g.enclosesVolume = mesh->enclosesVolume();
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);

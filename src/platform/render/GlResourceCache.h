@@ -38,6 +38,7 @@ public:
         std::weak_ptr<const Mesh> source;
         const Mesh* raw = nullptr;
         uint64_t lastUsed = 0;
+        bool enclosesVolume = false;  ///< Mesh::enclosesVolume, worked out once at upload
     };
 
     explicit GlResourceCache(Engine& engine);

@@ -4,6 +4,10 @@
 namespace rw::gl {
 
 // Lit and unlit surfaces, instanced: per-instance model matrix, normal matrix and shadow flag.
+// What is linear over a triangle is worked out here rather than for every pixel: the way to the
+// camera, and the point's place in the sun's (orthographic) shadow map. A surface that takes no
+// shadow gets a place in front of everything the map holds, so its one lookup reads "lit" and the
+// pixel stage needs no test of its own.
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -21,22 +25,21 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec4 uTexST;
 uniform float uNormalOffset;
-out vec3 vPos;
+uniform vec3 uCamPos;
+out vec3 vToCam;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vShadow;
-out float vReceive;
+out vec3 vShadow;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 wp = M * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
-    vPos = wp.xyz;
+    vToCam = uCamPos - wp.xyz;
     vNormal = n;
     vUv = aUv * uTexST.xy + uTexST.zw;
     vColor = aColor;
-    vShadow = uShadowMatrix * vec4(wp.xyz + n * uNormalOffset, 1.0);
-    vReceive = iReceive;
+    vShadow = iReceive < 0.5 ? vec3(0.5, 0.5, -1.0) : (uShadowMatrix * vec4(wp.xyz + n * uNormalOffset, 1.0)).xyz;
     gl_Position = uViewProj * wp;
 }
 )";
@@ -49,41 +52,40 @@ void main() {
 //   SHADOW_TAPS  1: one filtered comparison; 5: four more around it for a softer edge
 //   REFLECT      1: the sky's reflection with a Fresnel rim
 //   FOG_MODE     0: no fog; 1 linear, 2 exponential, 3 exponential squared
+// Uniforms that only depend on the material or the frame (the specular exponent, the shadow's and
+// the linear fog's fade lines) come worked out, so no pixel computes them again.
 inline constexpr const char* kSurfaceFragment = R"(#version 330 core
-in vec3 vPos;
+in vec3 vToCam;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vShadow;
-in float vReceive;
+in vec3 vShadow;
 out vec4 fragColor;
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec4 uSpecColor;
 uniform vec4 uEmission;
-uniform float uGloss;
+uniform vec2 uSpecular;  // x: the exponent, y: the highlight's scale
 uniform float uReflect;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec4 uFogParams;
-uniform float uShadowStrength;
+uniform vec4 uFogParams;  // x: mode, y: density, z and w: the linear fog's factor = z * distance + w
 uniform vec2 uShadowTexel;
-uniform vec2 uShadowFade;
+uniform vec3 uShadowFade;  // the shadow's weight: clamp(x * distance + y, 0, 1) * z
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 uniform vec2 uOutput;  // x: colour multiplied by alpha (blended surfaces), y: alpha kept (0: additive)
 
 #if LIT && SHADOWS
+// Every pixel that gets a shadow lies inside the map (the map covers the shadowed part of the view,
+// and the weight is 0 beyond it), so the lookup needs no test of the map's edges.
 float shadowAt(float dist) {
-    if (vReceive < 0.5) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec3 p = vShadow;
     float s = texture(uShadowMap, p);
 #if SHADOW_TAPS > 1
     vec2 t = uShadowTexel;
@@ -94,8 +96,8 @@ float shadowAt(float dist) {
     s += texture(uShadowMap, p + vec3(-0.5 * t.x, 1.5 * t.y, 0.0));
     s /= 6.0;
 #endif
-    float fade = clamp((uShadowFade.y - dist) / max(uShadowFade.y - uShadowFade.x, 0.001), 0.0, 1.0);
-    return mix(1.0, s, uShadowStrength * fade);
+    float weight = clamp(uShadowFade.x * dist + uShadowFade.y, 0.0, 1.0) * uShadowFade.z;
+    return 1.0 - weight + weight * s;
 }
 #endif
 
@@ -108,12 +110,12 @@ vec3 skyColor(vec3 d) {
 
 void main() {
     vec4 base = texture(uMainTex, vUv) * uColor * vColor;
-    vec3 toCam = uCamPos - vPos;
+    vec3 toCam = vToCam;
     float dist = length(toCam);
 #if LIT
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
-    vec3 V = toCam / max(dist, 0.0001);
+    vec3 V = toCam * (1.0 / max(dist, 0.0001));
     vec3 L = uLightDir;
     float ndl = max(dot(N, L), 0.0);
 #if SHADOWS
@@ -123,8 +125,7 @@ void main() {
 #endif
     vec3 amb = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
     vec3 H = normalize(L + V);
-    float shin = exp2(uGloss * 10.0 + 1.0);
-    float specular = pow(max(dot(N, H), 0.0), shin) * ndl * (0.25 + uGloss);
+    float specular = pow(max(dot(N, H), 0.0), uSpecular.x) * ndl * uSpecular.y;
     vec3 col = base.rgb * (amb + uLightColor * (ndl * sh)) + uSpecColor.rgb * uLightColor * (specular * sh);
 #if REFLECT
     float rim = 1.0 - max(dot(N, V), 0.0);
@@ -141,7 +142,7 @@ void main() {
     vec3 col = base.rgb + uEmission.rgb;
 #endif
 #if FOG_MODE == 1
-    float f = clamp((uFogParams.w - dist) / max(uFogParams.w - uFogParams.z, 0.001), 0.0, 1.0);
+    float f = clamp(uFogParams.z * dist + uFogParams.w, 0.0, 1.0);
     col = mix(uFogColor, col, f);
 #elif FOG_MODE == 2
     col = mix(uFogColor, col, exp(-uFogParams.y * dist));
@@ -170,20 +171,26 @@ void main() {}
 
 // The sky: one triangle covering the screen at the far plane. Its fragment stage is compiled once
 // per variant with STARS and CLOUDS defined 0 or 1 (a sky without stars pays nothing for them).
+// The ray through a pixel is linear in the screen position before it is normalised, so the vertex
+// stage computes it at the corners and the pixels get it interpolated.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    // The far plane's point is w.xyz / w.w: the ray from the camera, scaled by w.w (> 0).
+    vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = w.xyz - uCamPos * w.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// The clouds sample a baked tile of noise (see CloudNoise.h: red the cover, green the shading)
+// in place of evaluating its eight octaves per pixel; uCloudDrift is the drift, wrapped to the tile.
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vRay;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -191,45 +198,39 @@ uniform vec3 uGround;
 uniform vec3 uSunColor;
 uniform vec3 uCloudColor;
 uniform float uSunSize;
+uniform vec2 uSunEdge;  // chords of 0.75 and 1 times the sun's radius: where its disc fades out
 uniform float uCloud;
 uniform float uStars;
 uniform float uHaze;
-uniform float uCloudSpeed;
 uniform float uTime;
 uniform int uFog;
 uniform vec3 uFogColor;
-
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 #if CLOUDS
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
-}
-float fbm(vec2 p) {
-    float s = 0.0, a = 0.5;
-    for (int i = 0; i < 4; ++i) {
-        s += noise(p) * a;
-        p = p * 2.03 + vec2(1.7, 9.2);
-        a *= 0.5;
-    }
-    return s / 0.9375;
-}
+uniform sampler2D uCloudNoise;
+uniform vec2 uCloudDrift;
+uniform float uCloudTile;
+#endif
+
+#if STARS
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 #endif
 
 void main() {
-    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(w.xyz / w.w - uCamPos);
+    vec3 d = normalize(vRay);
     float y = d.y;
     vec3 col;
     if (y >= 0.0) col = mix(uHorizon, uTop, pow(y, 0.45));
     else col = mix(uHorizon, uGround, clamp(-y * 5.0, 0.0, 1.0));
     col = mix(col, uHorizon * 1.04, uHaze * exp(-abs(y) * 10.0));
     float cs = dot(d, uSunDir);
+    // Whole powers of the sun's cosine by products: cheaper than pow() and the same.
+    float c1 = max(cs, 0.0), c2 = c1 * c1, c4 = c2 * c2, c16 = c4 * c4 * c4 * c4;
     if (uSunSize > 0.0) {
-        float ang = acos(clamp(cs, -1.0, 1.0));
-        float disc = 1.0 - smoothstep(uSunSize * 0.75, uSunSize, ang);
-        float glow = pow(max(cs, 0.0), 48.0) * 0.45 + pow(max(cs, 0.0), 6.0) * 0.18;
+        // The disc's edge by the chord to the sun's centre (2 sin(angle / 2), the angle itself to
+        // within a ten-thousandth across a disc this small), against the edge's chords.
+        float chord = sqrt(max(2.0 - 2.0 * cs, 0.0));
+        float disc = 1.0 - smoothstep(uSunEdge.x, uSunEdge.y, chord);
+        float glow = c16 * c16 * c16 * 0.45 + c4 * c2 * 0.18;
         col += uSunColor * (disc * 1.6 + glow * (1.0 - 0.6 * uCloud));
     }
 #if STARS
@@ -247,11 +248,11 @@ void main() {
 #endif
 #if CLOUDS
     if (y > 0.0) {
-        vec2 uv = d.xz / (y + 0.1) * 0.55 + vec2(uTime * uCloudSpeed, uTime * uCloudSpeed * 0.35);
-        float n = fbm(uv);
-        float cov = smoothstep(1.0 - uCloud * 0.85 - 0.1, 1.0 - uCloud * 0.85 + 0.15, n + 0.25 * uCloud);
-        float shade = 0.72 + 0.4 * fbm(uv * 2.1 + 5.0);
-        vec3 cc = uCloudColor * shade + uSunColor * pow(max(cs, 0.0), 5.0) * 0.25;
+        vec2 uv = d.xz / (max(y, 0.0) + 0.1) * 0.55 + uCloudDrift;
+        vec2 noise = texture(uCloudNoise, uv * uCloudTile).rg;
+        float cov = smoothstep(1.0 - uCloud * 0.85 - 0.1, 1.0 - uCloud * 0.85 + 0.15, noise.r + 0.25 * uCloud);
+        float shade = 0.72 + 0.4 * noise.g;
+        vec3 cc = uCloudColor * shade + uSunColor * (c4 * c1 * 0.25);
         col = mix(col, cc, cov * smoothstep(0.0, 0.15, y) * 0.95);
     }
 #endif

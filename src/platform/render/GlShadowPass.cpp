@@ -47,6 +47,8 @@ void GlRenderer::beginShadowDraw() {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -162,11 +164,25 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     glClear(GL_DEPTH_BUFFER_BIT);
     uniformMat(m_depth.u("uViewProj"), lightVP);
+    // A mesh that closes round its volume shows the sun its front faces first, so its back faces
+    // never make the nearest depth and are culled; anything open (a sign, a part of a mesh) keeps
+    // both sides, which may both cast.
+    bool culling = false;
     for (size_t i = 0; i < m_opaque.size();) {
         size_t j = i + 1;
         while (j < m_opaque.size() && m_opaque[j].mesh == m_opaque[i].mesh &&
                m_opaque[j].firstIndex == m_opaque[i].firstIndex)
             ++j;
+        const DrawItem& d = m_opaque[i];
+        const bool cull =
+            d.mesh->enclosesVolume && d.firstIndex == 0 && d.indexCount == d.renderer->mesh->indices.size();
+        if (cull != culling) {
+            if (cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+            culling = cull;
+        }
         glBindVertexArray(m_opaque[i].mesh->vao);
         drawInstanced(m_opaque[i], i, j - i, stats);
         ++stats.shadowDrawCalls;
@@ -174,6 +190,7 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     if (!m_opaque.empty()) noteDrawn(DrawCombination::shadow(), stats);
     m_shadowValid = true;

@@ -1,8 +1,10 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <unordered_map>
 
 namespace rw {
 
@@ -30,6 +32,57 @@ bool Bounds::contains(const Vector3& p) const {
 Mesh::Mesh() {
     static std::atomic<uint64_t> s_next{1};  // identities only; no state is shared through it
     m_id = s_next.fetch_add(1);
+}
+
+bool Mesh::enclosesVolume() const {
+    if (indices.size() < 12 || indices.size() % 3 != 0) return false;
+    for (uint32_t i : indices)
+        if (i >= vertices.size()) return false;
+    // Corners within a fraction of a millimetre are one corner: flat-shaded faces repeat their
+    // vertices, and generators may work a shared corner out twice.
+    constexpr float kGrid = 4096;
+    auto cell = [&](const Vector3& p) {
+        return std::array<long long, 3>{std::llround(p.x * kGrid), std::llround(p.y * kGrid),
+                                        std::llround(p.z * kGrid)};
+    };
+    struct CellHash {
+        size_t operator()(const std::array<long long, 3>& c) const {
+            return static_cast<size_t>(c[0] * 73856093LL ^ c[1] * 19349663LL ^ c[2] * 83492791LL);
+        }
+    };
+    std::unordered_map<std::array<long long, 3>, uint32_t, CellHash> corners;
+    corners.reserve(vertices.size());
+    std::vector<uint32_t> corner(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+        corner[i] =
+            corners.emplace(cell(vertices[i].position), static_cast<uint32_t>(corners.size())).first->second;
+    // Each edge as (lower corner, higher corner), with the direction it was met in in the lowest bit.
+    std::vector<uint64_t> edges;
+    edges.reserve(indices.size());
+    double volume = 0;
+    for (size_t t = 0; t < indices.size(); t += 3) {
+        const Vector3& p0 = vertices[indices[t]].position;
+        const Vector3& p1 = vertices[indices[t + 1]].position;
+        const Vector3& p2 = vertices[indices[t + 2]].position;
+        if (Vector3::cross(p1 - p0, p2 - p0).magnitude() < 1e-7f) continue;  // covers nothing
+        volume += static_cast<double>(Vector3::dot(p0, Vector3::cross(p1, p2)));
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = corner[indices[t + k]], b = corner[indices[t + (k + 1) % 3]];
+            if (a == b) return false;  // a sliver finer than the grid: leave the mesh as open
+            edges.push_back((uint64_t{std::min(a, b)} << 33) | (uint64_t{std::max(a, b)} << 1) |
+                            (a < b ? 1u : 0u));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i;
+        long balance = 0;
+        while (j < edges.size() && (edges[j] >> 1) == (edges[i] >> 1)) balance += (edges[j++] & 1u) ? 1 : -1;
+        if (balance != 0) return false;
+        i = j;
+    }
+    // Fronts outwards (their cross product (b - a) × (c - a) points out) make the volume positive.
+    return volume > 0;
 }
 
 void Mesh::recalculateBounds() {

@@ -56,6 +56,10 @@ public:
     const Bounds& bounds() const { return m_bounds; }
     void recalculateBounds();
     size_t triangleCount() const { return indices.size() / 3; }
+    /// Whether the triangles close round what they hold with their fronts outwards: every edge
+    /// (corners compared by position) is met as often in one direction as in the other, and the
+    /// enclosed volume is positive. Then a ray from outside always meets a front face first.
+    bool enclosesVolume() const;
     /// A number unique to this mesh for the process's lifetime (GPU caches key on it).
     uint64_t id() const { return m_id; }
 

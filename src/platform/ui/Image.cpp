@@ -138,7 +138,33 @@ void Image::populate(UiDrawList& out, const Affine2& toScreen, const Rect& rectI
 
     if (imageType != ImageType::Filled || fillAmount >= 1.0f) {
         if (imageType == ImageType::Filled && fillAmount <= 0) return;
-        quad(r.x, r.y, r.xMax(), r.yMax(), 0, 1, 1, 0);
+        if (!s) {
+            quad(r.x, r.y, r.xMax(), r.yMax(), 0, 1, 1, 0);
+            return;
+        }
+        // Only the parts of the picture that are not fully transparent (a ring's hole, an icon's
+        // surroundings): blended, the rest would change no pixel. Runs of rows with the same cells
+        // share their quads, so a picture without transparent parts is still one quad.
+        const auto& rows = s->coverage();
+        constexpr int n = Sprite::kCoverageCells;
+        for (int j = 0; j < n;) {
+            int k = j + 1;
+            while (k < n && rows[static_cast<size_t>(k)] == rows[static_cast<size_t>(j)]) ++k;
+            const float v0 = static_cast<float>(j) / n, v1 = static_cast<float>(k) / n;
+            const float yTop = r.yMax() - v0 * r.height, yBottom = r.yMax() - v1 * r.height;
+            for (int i = 0; i < n;) {
+                if (!(rows[static_cast<size_t>(j)] >> i & 1u)) {
+                    ++i;
+                    continue;
+                }
+                int e = i + 1;
+                while (e < n && (rows[static_cast<size_t>(j)] >> e & 1u)) ++e;
+                const float u0 = static_cast<float>(i) / n, u1 = static_cast<float>(e) / n;
+                quad(r.x + u0 * r.width, yBottom, r.x + u1 * r.width, yTop, u0, v1, u1, v0);
+                i = e;
+            }
+            j = k;
+        }
         return;
     }
     float a = clamp01(fillAmount);

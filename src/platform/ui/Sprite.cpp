@@ -252,6 +252,29 @@ std::unique_ptr<Sprite> rasterise(std::string_view name, int size, const ShadeFn
 
 }  // namespace
 
+const std::array<uint16_t, Sprite::kCoverageCells>& Sprite::coverage() const {
+    if (m_coverageKnown) return m_coverage;
+    m_coverageKnown = true;
+    m_coverage.fill(0);
+    constexpr int n = kCoverageCells;
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+        m_coverage.fill(static_cast<uint16_t>((1u << n) - 1));  // nothing known: every cell drawn
+        return m_coverage;
+    }
+    // A filtered sample reaches one texel beyond the texels under it: look one texel wider.
+    auto first = [](int cell, int size) { return std::max(0, cell * size / n - 1); };
+    auto last = [](int cell, int size) { return std::min(size - 1, ((cell + 1) * size + n - 1) / n); };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            bool seen = false;
+            for (int y = first(j, height); y <= last(j, height) && !seen; ++y)
+                for (int x = first(i, width); x <= last(i, width) && !seen; ++x)
+                    seen = rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] != 0;
+            if (seen) m_coverage[static_cast<size_t>(j)] |= static_cast<uint16_t>(1u << i);
+        }
+    return m_coverage;
+}
+
 SpriteLibrary::~SpriteLibrary() {
     if (m_worker.joinable()) m_worker.join();
 }

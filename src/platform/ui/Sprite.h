@@ -10,6 +10,7 @@
 // assets folder ("ui/logo.png"). Shapes and icons are white (tinted by the image's colour) except the
 // coloured medals and the coin.
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -35,6 +36,17 @@ struct Sprite {
     TextureSerial serial;
 
     bool hasBorder() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
+
+    /// The picture cut into kCoverageCells × kCoverageCells cells, row 0 at the top: bit i of row j
+    /// is set when a filtered sample inside cell (i, j) can see a texel that is not fully
+    /// transparent. A cell without its bit draws nothing, so it need not be drawn. Made on first use
+    /// (from the thread that draws).
+    static constexpr int kCoverageCells = 16;
+    const std::array<uint16_t, kCoverageCells>& coverage() const;
+
+private:
+    mutable std::array<uint16_t, kCoverageCells> m_coverage{};
+    mutable bool m_coverageKnown = false;
 };
 
 class SpriteLibrary {

@@ -257,3 +257,48 @@ TEST(MeshGeneratorTest, TexturesTileSeamlessly) {
         EXPECT_LT(edgeDiff, innerDiff * 3 + img->height * 3 * 12.0) << name;
     }
 }
+
+// The shadow pass culls the back faces of a mesh that encloses its volume; anything open or turned
+// inside out must keep both sides.
+TEST(MeshGeneratorTest, OnlyClosedOutwardShapesEncloseAVolume) {
+    struct Case {
+        const char* generator;
+        const char* params;
+        bool encloses;
+    };
+    const Case cases[] = {
+        {"box", R"({"size": [3, 0.5, 7], "center": [1, 2, 3], "tile": 2})", true},
+        {"wedge", R"({"size": [4, 2, 6]})", true},
+        {"cylinder", R"({"radius": 0.7, "height": 3, "segments": 9})", true},
+        {"cylinder", R"({"radius": 0.5, "topRadius": 0, "height": 1})", true},
+        {"road",
+         R"({"points": [[0,0,0],[0,2,30],[20,4,60],[40,4,70]], "width": 10, "banking": [0, 8, -6, 0]})",
+         true},
+        {"loop", R"({"radius": 6, "width": 5, "segments": 32})", true},
+        {"plane", R"({"size": [4, 9], "subdivisions": 3})", false},
+        {"halfpipe", "{}", false},
+    };
+    for (const Case& c : cases) {
+        auto m = make(c.generator, c.params);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->enclosesVolume(), c.encloses) << c.generator << " " << c.params;
+    }
+
+    auto box = make("box");
+    ASSERT_TRUE(box);
+    Mesh inverted = *box;  // the same box seen from inside
+    for (size_t t = 0; t < inverted.indices.size(); t += 3)
+        std::swap(inverted.indices[t + 1], inverted.indices[t + 2]);
+    EXPECT_FALSE(inverted.enclosesVolume());
+    Mesh holed = *box;  // one triangle missing
+    holed.indices.resize(holed.indices.size() - 3);
+    EXPECT_FALSE(holed.enclosesVolume());
+    Mesh twice = *box;  // two boxes side by side, each closed
+    for (size_t i = 0; i < box->vertices.size(); ++i) {
+        MeshVertex v = box->vertices[i];
+        v.position.x += 5;
+        twice.vertices.push_back(v);
+    }
+    for (uint32_t i : box->indices) twice.indices.push_back(i + static_cast<uint32_t>(box->vertices.size()));
+    EXPECT_TRUE(twice.enclosesVolume());
+}

@@ -389,6 +389,61 @@ TEST_F(RenderPixelTest, TheSunCastsAShadowUnderABox) {
     EXPECT_NEAR(luma(centre(3)), luma(mean(5, 5, 15, 15)), 0.05f);
 }
 
+// Every kind of caster darkens a floor that takes shadows, whichever way it faces the sun: the
+// shadow pass culls the back faces of closed meshes only, so an open sheet turned away from the sun
+// still casts. A floor that takes no shadow stays lit under any caster.
+TEST_F(RenderPixelTest, EveryCasterShadowsAFloorThatTakesShadows) {
+    RW_REQUIRE_GL();
+    struct Case {
+        const char* name;
+        const char* generator;
+        Vector3 casterTurn;
+        bool floorReceives;
+        bool shadowed;
+    };
+    const Case cases[] = {
+        {"a closed box", "box", {0, 0, 0}, true, true},
+        {"an open sheet facing the sun", "plane", {0, 0, 0}, true, true},
+        {"an open sheet turned away from the sun", "plane", {180, 0, 0}, true, true},
+        {"a closed box over a floor that takes no shadow", "box", {0, 0, 0}, false, false},
+    };
+    openWindow();
+    addCamera("Main Camera", {0, 12, -0.01f}, {90, 0, 0});  // straight down
+    GameObject* sun = engine.createObject("Sun");
+    sun->transform().setEulerAngles({90, 0, 0});  // shining straight down
+    sun->addComponent<Light>()->shadowStrength = 1;
+    engine.find("Main Camera")->getComponent<Camera>()->cullingMask = ~(1 << 9);
+    DataValue p = DataValue::object();
+    DataValue size = DataValue::array();
+    size.push(30.0f);
+    size.push(30.0f);
+    p.set("size", size);
+    auto white = makeBuiltInMaterial("Default");
+    MeshRenderer* floor = addMesh("Floor", "plane", white, {0, 0, 0}, p);
+    floor->castShadows = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        floor->receiveShadows = c.floorReceives;
+        DataValue cp = DataValue::object();
+        DataValue cs = DataValue::array();
+        cs.push(2.0f);
+        cs.push(2.0f);
+        if (std::string(c.generator) == "box") cs.push(2.0f);
+        cp.set("size", cs);
+        MeshRenderer* caster = addMesh("Caster", c.generator, white, {0, 4, 0}, cp);
+        caster->gameObject().transform().setEulerAngles(c.casterTurn);
+        caster->gameObject().setLayer(9);  // drawn only into the shadow map
+        draw();
+        const float under = luma(centre(3)), aside = luma(mean(5, 5, 15, 15));
+        if (c.shadowed)
+            EXPECT_LT(under, aside * 0.6f) << "the floor under the caster is in shadow";
+        else
+            EXPECT_NEAR(under, aside, 0.05f) << "the floor is evenly lit";
+        engine.destroy(&caster->gameObject());
+        engine.frame(1.0 / 60.0);
+    }
+}
+
 TEST_F(RenderPixelTest, ASlantedSunCastsAShadowAsLongAsTheGeometrySays) {
     RW_REQUIRE_GL();
     openWindow();

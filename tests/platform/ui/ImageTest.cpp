@@ -1,6 +1,9 @@
 // Image geometry (fills, slicing) and the display-alpha fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -175,6 +178,52 @@ TEST_F(ImageTest, FadeInGameTimeFollowsTheTimeScaleWhenAsked) {
     image->crossFadeAlpha(0.3f, 0);
     EXPECT_FLOAT_EQ(image->displayAlpha(), 0.3f);
     EXPECT_FALSE(image->isFading());
+}
+
+// A simple image leaves out the cells of its picture that are fully transparent (they change no
+// pixel when blended) and draws every part that shows: wherever a filtered sample can see a texel
+// that is not fully transparent, a triangle covers the pixel.
+class PictureCellsTest : public ImageTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PictureCellsTest, ASimpleImageDrawsEveryPartOfItsPictureThatShows) {
+    image->sprite = GetParam();
+    draw();
+    const Sprite* s = UiSystem::of(engine).sprites().get(GetParam());
+    ASSERT_NE(s, nullptr);
+    auto alpha = [&](int x, int y) {
+        x = std::clamp(x, 0, s->width - 1);
+        y = std::clamp(y, 0, s->height - 1);
+        return s->rgba[(static_cast<size_t>(y) * s->width + x) * 4 + 3];
+    };
+    int missing = 0;
+    for (float y = 310.5f; y < 410; y += 1)
+        for (float x = 540.5f; x < 740; x += 1) {
+            // The texels a bilinear sample at this pixel reads (the picture's row 0 at the top).
+            float px = (x - 540) / 200 * s->width - 0.5f, py = (410 - y) / 100 * s->height - 0.5f;
+            int x0 = static_cast<int>(std::floor(px)), y0 = static_cast<int>(std::floor(py));
+            bool shows = alpha(x0, y0) || alpha(x0 + 1, y0) || alpha(x0, y0 + 1) || alpha(x0 + 1, y0 + 1);
+            if (shows && !covers(list, {x, y})) ++missing;
+        }
+    EXPECT_EQ(missing, 0) << GetParam() << ": pixels of the picture left out";
+    EXPECT_LE(list.area(), 200 * 100 + 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProceduralPictures, PictureCellsTest,
+                         ::testing::ValuesIn(SpriteLibrary::proceduralNames()),
+                         [](const auto& info) { return info.param; });
+
+TEST_F(ImageTest, APictureWithTransparentPartsIsDrawnSmallerAndAnOpaqueOneAsOneQuad) {
+    image->sprite = "Ring";
+    draw();
+    EXPECT_LT(list.area(), 0.65f * 200 * 100) << "the ring's hole and corners are drawn";
+    image->sprite = "White";
+    draw();
+    EXPECT_EQ(list.vertices.size(), 6u);
+    EXPECT_NEAR(list.area(), 200 * 100, 0.5f);
+    // Without a picture (plain colour) the rectangle stays one quad too.
+    image->sprite.clear();
+    draw();
+    EXPECT_EQ(list.vertices.size(), 6u);
 }
 
 }  // namespace
