@@ -26,7 +26,25 @@ float diff(const Rgb& a, const Rgb& b) {
     return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 
-class RenderPixelTest : public RenderFixture {};
+class RenderPixelTest : public RenderFixture {
+protected:
+    /// A camera looking straight down from 12 m on a 30 m floor of `material`, under a sun shining
+    /// straight down with full-strength shadows.
+    MeshRenderer* sunlitFloorSeenFromAbove(const MaterialPtr& material, Light** sunLight = nullptr) {
+        addCamera("Main Camera", {0, 12, -0.01f}, {90, 0, 0});
+        GameObject* sun = engine.createObject("Sun");
+        sun->transform().setEulerAngles({90, 0, 0});
+        Light* light = sun->addComponent<Light>();
+        light->shadowStrength = 1;
+        if (sunLight) *sunLight = light;
+        DataValue p = DataValue::object();
+        DataValue size = DataValue::array();
+        size.push(30.0f);
+        size.push(30.0f);
+        p.set("size", size);
+        return addMesh("Floor", "plane", material, {0, 0, 0}, p);
+    }
+};
 
 }  // namespace
 
@@ -363,18 +381,9 @@ TEST_F(RenderPixelTest, AScreenshotIsAPngOfTheWindowSize) {
 TEST_F(RenderPixelTest, TheSunCastsAShadowUnderABox) {
     RW_REQUIRE_GL();
     openWindow();
-    addCamera("Main Camera", {0, 12, -0.01f}, {90, 0, 0});  // straight down
-    GameObject* sun = engine.createObject("Sun");
-    sun->transform().setEulerAngles({90, 0, 0});  // shining straight down
-    Light* light = sun->addComponent<Light>();
-    light->shadowStrength = 1;
-    DataValue p = DataValue::object();
-    DataValue size = DataValue::array();
-    size.push(30.0f);
-    size.push(30.0f);
-    p.set("size", size);
     auto white = makeBuiltInMaterial("Default");
-    addMesh("Floor", "plane", white, {0, 0, 0}, p);
+    Light* light = nullptr;
+    sunlitFloorSeenFromAbove(white, &light);
     // A small box high above the floor, drawn only into the shadow map (its layer is not seen).
     MeshRenderer* box = addMesh("Box", "box", white, {0, 4, 0});
     box->gameObject().setLayer(9);
@@ -408,18 +417,9 @@ TEST_F(RenderPixelTest, EveryCasterShadowsAFloorThatTakesShadows) {
         {"a closed box over a floor that takes no shadow", "box", {0, 0, 0}, false, false},
     };
     openWindow();
-    addCamera("Main Camera", {0, 12, -0.01f}, {90, 0, 0});  // straight down
-    GameObject* sun = engine.createObject("Sun");
-    sun->transform().setEulerAngles({90, 0, 0});  // shining straight down
-    sun->addComponent<Light>()->shadowStrength = 1;
-    engine.find("Main Camera")->getComponent<Camera>()->cullingMask = ~(1 << 9);
-    DataValue p = DataValue::object();
-    DataValue size = DataValue::array();
-    size.push(30.0f);
-    size.push(30.0f);
-    p.set("size", size);
     auto white = makeBuiltInMaterial("Default");
-    MeshRenderer* floor = addMesh("Floor", "plane", white, {0, 0, 0}, p);
+    MeshRenderer* floor = sunlitFloorSeenFromAbove(white);
+    engine.find("Main Camera")->getComponent<Camera>()->cullingMask = ~(1 << 9);
     floor->castShadows = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
