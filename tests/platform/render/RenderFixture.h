@@ -30,6 +30,11 @@ struct Rgb {
     float r = 0, g = 0, b = 0;
 };
 
+/// Perceived brightness of a colour, 0–1.
+inline float luma(const Rgb& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
 class RenderFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 160;

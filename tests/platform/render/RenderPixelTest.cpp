@@ -1,50 +1,23 @@
 // Drawing small fixtures in a hidden window (SDL_VIDEODRIVER=offscreen in CI) and checking
 // pixel statistics: skies, a box in view, layer culling distances, camera switching, material
-// instances, scrolling texture offsets, batching, overlays and screenshots.
+// instances, scrolling texture offsets, batching, overlays, blending and fog. The sun's shadow is
+// in ShadowPixelTest.cpp, screenshots and frames read back in FrameReadBackTest.cpp.
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include "RenderFixture.h"
-#include "support/TempDir.h"
 
 using namespace rw;
 using namespace rw::test;
 
 namespace {
 
-float luma(const Rgb& c) {
-    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-}
 float diff(const Rgb& a, const Rgb& b) {
     return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 
-class RenderPixelTest : public RenderFixture {
-protected:
-    /// A camera looking straight down from 12 m on a 30 m floor of `material`, under a sun shining
-    /// straight down with full-strength shadows.
-    MeshRenderer* sunlitFloorSeenFromAbove(const MaterialPtr& material, Light** sunLight = nullptr) {
-        addCamera("Main Camera", {0, 12, -0.01f}, {90, 0, 0});
-        GameObject* sun = engine.createObject("Sun");
-        sun->transform().setEulerAngles({90, 0, 0});
-        Light* light = sun->addComponent<Light>();
-        light->shadowStrength = 1;
-        if (sunLight) *sunLight = light;
-        DataValue p = DataValue::object();
-        DataValue size = DataValue::array();
-        size.push(30.0f);
-        size.push(30.0f);
-        p.set("size", size);
-        return addMesh("Floor", "plane", material, {0, 0, 0}, p);
-    }
-};
+class RenderPixelTest : public RenderFixture {};
 
 }  // namespace
 
@@ -339,150 +312,6 @@ TEST_F(RenderPixelTest, OverlaysDrawAfterTheSceneInTheirOrder) {
     EXPECT_EQ(calls, (std::vector<int>{20}));
 }
 
-TEST_F(RenderPixelTest, AScreenshotIsAPngOfTheWindowSize) {
-    RW_REQUIRE_GL();
-    openWindow(4);
-    TempDir dir;
-    std::string path = dir.path() + "/shot.png";
-    {
-        LogCapture log;
-        EXPECT_FALSE(render().saveScreenshot(path)) << "nothing was drawn yet";
-        EXPECT_TRUE(log.contains("nothing was drawn"));
-    }
-    addCamera("Main Camera", {0, 1, 0});
-    draw();
-    ASSERT_TRUE(render().saveScreenshot(path));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 33u);
-    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin()));
-    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
-    auto be32 = [&](size_t at) {
-        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
-               (uint32_t(bytes[at + 2]) << 8) | uint32_t(bytes[at + 3]);
-    };
-    EXPECT_EQ(be32(16), static_cast<uint32_t>(kWidth));
-    EXPECT_EQ(be32(20), static_cast<uint32_t>(kHeight));
-    EXPECT_EQ(bytes[24], 8) << "8 bits a channel";
-    // It decodes, and its top-left pixel is the frame's top-left pixel (PNG rows run top-down).
-    int w = 0, h = 0, n = 0;
-    unsigned char* img = stbi_load(path.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(img, nullptr) << stbi_failure_reason();
-    EXPECT_EQ(w, kWidth);
-    EXPECT_EQ(h, kHeight);
-    const uint8_t* topLeft = &pixels[static_cast<size_t>(height - 1) * width * 4];
-    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(img[ch], topLeft[ch]);
-    stbi_image_free(img);
-    EXPECT_EQ(render().window()->drawableWidth(), kWidth);
-    EXPECT_FALSE(render().saveScreenshot(dir.path() + "/no/such/folder/shot.png"));
-}
-
-TEST_F(RenderPixelTest, TheSunCastsAShadowUnderABox) {
-    RW_REQUIRE_GL();
-    openWindow();
-    auto white = makeBuiltInMaterial("Default");
-    Light* light = nullptr;
-    sunlitFloorSeenFromAbove(white, &light);
-    // A small box high above the floor, drawn only into the shadow map (its layer is not seen).
-    MeshRenderer* box = addMesh("Box", "box", white, {0, 4, 0});
-    box->gameObject().setLayer(9);
-    engine.find("Main Camera")->getComponent<Camera>()->cullingMask = ~(1 << 9);
-    draw();
-    Rgb under = centre(3), aside = mean(5, 5, 15, 15);
-    EXPECT_LT(luma(under), luma(aside) * 0.6f) << "the floor under the box is in shadow";
-    EXPECT_GT(render().stats().shadowDrawCalls, 0);
-    // Without shadows the floor is evenly lit.
-    light->shadows = false;
-    draw();
-    EXPECT_NEAR(luma(centre(3)), luma(mean(5, 5, 15, 15)), 0.05f);
-}
-
-// Every kind of caster darkens a floor that takes shadows, whichever way it faces the sun: the
-// shadow pass culls the back faces of closed meshes only, so an open sheet turned away from the sun
-// still casts. A floor that takes no shadow stays lit under any caster.
-TEST_F(RenderPixelTest, EveryCasterShadowsAFloorThatTakesShadows) {
-    RW_REQUIRE_GL();
-    struct Case {
-        const char* name;
-        const char* generator;
-        Vector3 casterTurn;
-        bool floorReceives;
-        bool shadowed;
-    };
-    const Case cases[] = {
-        {"a closed box", "box", {0, 0, 0}, true, true},
-        {"an open sheet facing the sun", "plane", {0, 0, 0}, true, true},
-        {"an open sheet turned away from the sun", "plane", {180, 0, 0}, true, true},
-        {"a closed box over a floor that takes no shadow", "box", {0, 0, 0}, false, false},
-    };
-    openWindow();
-    auto white = makeBuiltInMaterial("Default");
-    MeshRenderer* floor = sunlitFloorSeenFromAbove(white);
-    engine.find("Main Camera")->getComponent<Camera>()->cullingMask = ~(1 << 9);
-    floor->castShadows = false;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        floor->receiveShadows = c.floorReceives;
-        DataValue cp = DataValue::object();
-        DataValue cs = DataValue::array();
-        cs.push(2.0f);
-        cs.push(2.0f);
-        if (std::string(c.generator) == "box") cs.push(2.0f);
-        cp.set("size", cs);
-        MeshRenderer* caster = addMesh("Caster", c.generator, white, {0, 4, 0}, cp);
-        caster->gameObject().transform().setEulerAngles(c.casterTurn);
-        caster->gameObject().setLayer(9);  // drawn only into the shadow map
-        draw();
-        const float under = luma(centre(3)), aside = luma(mean(5, 5, 15, 15));
-        if (c.shadowed)
-            EXPECT_LT(under, aside * 0.6f) << "the floor under the caster is in shadow";
-        else
-            EXPECT_NEAR(under, aside, 0.05f) << "the floor is evenly lit";
-        engine.destroy(&caster->gameObject());
-        engine.frame(1.0 / 60.0);
-    }
-}
-
-TEST_F(RenderPixelTest, ASlantedSunCastsAShadowAsLongAsTheGeometrySays) {
-    RW_REQUIRE_GL();
-    openWindow();
-    // Looking straight down at the floor from 20 m; the view spans about ±11.5 m vertically.
-    Camera* cam = addCamera("Main Camera", {0, 20, 0}, {90, 0, 0});
-    GameObject* sun = engine.createObject("Sun");
-    sun->transform().setEulerAngles({45, 90, 0});  // 45° high, shining towards +X
-    Light* light = sun->addComponent<Light>();
-    light->shadowStrength = 1;
-    DataValue fp = DataValue::object();
-    DataValue fs = DataValue::array();
-    fs.push(60.0f);
-    fs.push(60.0f);
-    fp.set("size", fs);
-    auto white = makeBuiltInMaterial("Default");
-    auto floor = addMesh("Floor", "plane", white, {0, 0, 0}, fp);
-    floor->castShadows = false;
-    DataValue pp = DataValue::object();
-    DataValue ps = DataValue::array();
-    for (float v : {1.5f, 4.0f, 1.5f}) ps.push(v);
-    pp.set("size", ps);
-    MeshRenderer* pole = addMesh("Pole", "box", white, {0, 2, 0}, pp);
-    pole->gameObject().setLayer(9);
-    cam->cullingMask = ~(1 << 9);
-    draw();
-    // World x → pixel column: the camera's right is +X; 20 m away with a 60° vertical view.
-    auto column = [&](float x) {
-        Vector3 s = cam->worldToScreenPoint({x, 0, 0});
-        return static_cast<int>(s.x);
-    };
-    int row = height / 2;
-    auto at = [&](float x) { return luma(mean(column(x) - 1, row - 1, column(x) + 2, row + 2)); };
-    float lit = at(-3);
-    EXPECT_LT(at(1.5f), lit * 0.6f) << "near the pole's foot";
-
-    EXPECT_LT(at(3.8f), lit * 0.6f) << "near the end of the shadow (the top's edge lands at 4.75 m)";
-    EXPECT_GT(at(6.0f), lit * 0.9f) << "beyond the shadow";
-}
-
 TEST_F(RenderPixelTest, BlendedSurfacesAreDrawnFarthestFirst) {
     RW_REQUIRE_GL();
     openWindow();
@@ -576,144 +405,4 @@ TEST_F(RenderPixelTest, EachFogModeFadesByItsOwnCurve) {
         EXPECT_NEAR(px.r, c.kept, 0.03f) << c.name;
         EXPECT_NEAR(px.b, 1 - c.kept, 0.03f) << c.name;
     }
-}
-
-// Where the sun's shadow must reach: the shadow map is drawn only under the part of the view that
-// gets shadows, casters outside it are left out, and surfaces wholly beyond the shadow distance are
-// drawn without looking the map up. Each case is a floor seen straight down from 20 m (the view
-// spans about ±15 m across, ±11.5 m up and down) or along the ground, a box casting onto it under
-// a sun 45° high shining towards +X, and a point that must be in shadow or lit like the floor
-// beside it.
-TEST_F(RenderPixelTest, TheSunsShadowReachesEverySurfaceWithinTheShadowDistance) {
-    RW_REQUIRE_GL();
-    openWindow();
-    struct Case {
-        const char* name;
-        Vector3 cameraAt, cameraEuler;
-        Vector3 floorCenter;
-        float floorWidth, floorLength;
-        Vector3 casterCenter, casterSize;
-        float shadowDistance;
-        Vector3 probe, litReference;
-        bool shaded;
-    };
-    const Vector3 down{90, 0, 0};
-    // clang-format off
-    const Case cases[] = {
-        // name; camera at, turned; floor centre, width, length; caster centre, size; shadow
-        // distance; the probe, the lit point beside it; whether the probe is in shadow
-        {"a caster outside the view casts into it",
-         {0, 20, 0}, down, {0, 0, 0}, 80, 80, {-20, 12, 0}, {1.5f, 24, 1.5f}, 70, {-6, 0, 0}, {8, 0, 0}, true},
-        {"a floor whose middle is beyond the shadow distance keeps its near shadow",
-         {0, 20, 0}, down, {0, 0, 95}, 40, 200, {0, 4, 0}, {2, 2, 2}, 40, {4, 0, 0}, {-8, 0, 0}, true},
-        {"a shadow far along the view, inside the shadow distance",
-         {0, 5, 0}, {15, 0, 0}, {0, 0, 30}, 40, 80, {-1, 1.5f, 20}, {1, 1, 6}, 30, {0.5f, 0, 20}, {-3, 0, 20}, true},
-        {"a floor wholly beyond the shadow distance takes no shadow",
-         {0, 20, 0}, down, {0, 0, 0}, 80, 80, {0, 4, 0}, {2, 2, 2}, 15, {4, 0, 0}, {-8, 0, 0}, false},
-    };
-    // clang-format on
-    auto white = makeBuiltInMaterial("Default");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Camera* cam = addCamera("Main Camera", c.cameraAt, c.cameraEuler);
-        GameObject* sun = engine.createObject("Sun");
-        sun->transform().setEulerAngles({45, 90, 0});
-        Light* light = sun->addComponent<Light>();
-        light->shadowStrength = 1;
-        light->shadowDistance = c.shadowDistance;
-        DataValue fp = DataValue::object(), fs = DataValue::array();
-        fs.push(c.floorWidth);
-        fs.push(c.floorLength);
-        fp.set("size", fs);
-        MeshRenderer* floor = addMesh("Floor", "plane", white, c.floorCenter, fp);
-        floor->castShadows = false;
-        DataValue bp = DataValue::object(), bs = DataValue::array();
-        for (float v : {c.casterSize.x, c.casterSize.y, c.casterSize.z}) bs.push(v);
-        bp.set("size", bs);
-        MeshRenderer* caster = addMesh("Caster", "box", white, c.casterCenter, bp);
-        caster->gameObject().setLayer(9);  // seen only by the sun
-        cam->cullingMask = ~(1 << 9);
-        draw();
-        auto at = [&](const Vector3& world) {
-            Vector3 s = cam->worldToScreenPoint(world);
-            int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
-            EXPECT_TRUE(x >= 2 && x < width - 2 && y >= 2 && y < height - 2) << "probe off screen";
-            return luma(mean(x - 1, y - 1, x + 2, y + 2));
-        };
-        float probe = at(c.probe), lit = at(c.litReference);
-        if (c.shaded)
-            EXPECT_LT(probe, lit * 0.6f);
-        else
-            EXPECT_NEAR(probe, lit, 0.05f);
-        for (GameObject* o : {&cam->gameObject(), sun, &floor->gameObject(), &caster->gameObject()})
-            engine.destroyImmediate(o);
-    }
-}
-
-// The frame is drawn in the window's own buffer, which the driver may throw away once it shows
-// it: a frame is read back (pixels, screenshots) only while frames are kept readable, and then it
-// holds the overlays over the 3D view, scaled or not.
-TEST_F(RenderPixelTest, AScreenshotHoldsTheOverlaysOverTheViewAtEveryRenderScale) {
-    RW_REQUIRE_GL();
-    openWindow();
-    TempDir dir;
-    Camera* cam = addCamera("Main Camera", {0, 0, 0});
-    cam->clearFlags = CameraClear::SolidColor;
-    cam->backgroundColor = {0, 1, 0, 1};
-    render().addOverlay(0, [](int, int) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, 30, 20);  // the bottom-left corner
-        glClearColor(1, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-    });
-    for (float scale : {1.0f, 0.5f, 0.3f}) {
-        SCOPED_TRACE("render scale " + std::to_string(scale));
-        render().setRenderScale(scale);
-        std::string path = dir.path() + "/shot.png";
-        draw();
-        ASSERT_TRUE(render().saveScreenshot(path));
-        int w = 0, h = 0, n = 0;
-        unsigned char* img = stbi_load(path.c_str(), &w, &h, &n, 3);
-        ASSERT_NE(img, nullptr) << stbi_failure_reason();
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-        auto px = [&](int x, int yFromTop) { return &img[(static_cast<size_t>(yFromTop) * w + x) * 3]; };
-        const unsigned char* overlay = px(5, h - 5);  // PNG rows run top-down
-        const unsigned char* view = px(w / 2, h / 2);
-        EXPECT_GT(overlay[0], 240);
-        EXPECT_LT(overlay[1], 15);
-        EXPECT_LT(view[0], 15);
-        EXPECT_GT(view[1], 240);
-        // The overlay's edge is sharp at full resolution whatever the view's scale.
-        EXPECT_GT(px(29, h - 5)[0], 240);
-        EXPECT_LT(px(30, h - 5)[0], 15);
-        stbi_image_free(img);
-    }
-}
-
-TEST_F(RenderPixelTest, AFrameShownAtOnceIsNotReadBack) {
-    RW_REQUIRE_GL();
-    openWindow();
-    TempDir dir;
-    Camera* cam = addCamera("Main Camera", {0, 0, 0});
-    cam->clearFlags = CameraClear::SolidColor;
-    cam->backgroundColor = {1, 0, 0, 1};
-    EXPECT_TRUE(render().framesReadable()) << "kept readable unless a run asks otherwise";
-    render().setFramesReadable(false);
-    engine.frame(1.0 / 60.0);
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
-    EXPECT_FALSE(render().readFramePixels(px, w, h)) << "the window may have discarded it";
-    {
-        LogCapture log;
-        EXPECT_FALSE(render().saveScreenshot(dir.path() + "/shown.png"));
-        EXPECT_TRUE(log.contains("not kept readable"));
-    }
-    render().setFramesReadable(true);
-    draw();
-    EXPECT_GT(centre().r, 0.95f);
-    // Turning it off shows the held frame: it cannot be read any more.
-    render().setFramesReadable(false);
-    EXPECT_FALSE(render().readFramePixels(px, w, h));
 }
