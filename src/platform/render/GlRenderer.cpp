@@ -123,16 +123,7 @@ bool GlRenderer::init(int msaaSamples, std::string* error) {
     m_samples = samples;
     m_targets.setSamples(samples);
     // The variants with every feature on are built now, so that a fault in the sources shows at start.
-    int full = surfaceVariant(true, true, true, 3);
-    Program& sky = m_skies[3];
-    if (!m_surfaces[full].build(gl::kSurfaceVertex, gl::kSurfaceFragment, error, surfaceDefines(full)) ||
-        !sky.build(gl::kSkyVertex, gl::kSkyFragment, error, "#define STARS 1\n#define CLOUDS 1\n"))
-        return false;
-    glUseProgram(sky.id);
-    glUniform1i(sky.u("uCloudNoise"), kCloudNoiseUnit);
-    glUseProgram(m_surfaces[full].id);
-    glUniform1i(m_surfaces[full].u("uMainTex"), 0);
-    glUniform1i(m_surfaces[full].u("uShadowMap"), 1);
+    if (!buildSurface(surfaceVariant(true, true, true, 3), error) || !buildSky(3, error)) return false;
     glUseProgram(0);
 
     glGenVertexArrays(1, &m_emptyVao);
@@ -339,15 +330,20 @@ std::string GlRenderer::surfaceDefines(int variant) const {
     return d;
 }
 
+bool GlRenderer::buildSurface(int variant, std::string* error) {
+    Program& p = m_surfaces[static_cast<size_t>(variant)];
+    if (!p.build(gl::kSurfaceVertex, gl::kSurfaceFragment, error, surfaceDefines(variant))) return false;
+    glUseProgram(p.id);
+    glUniform1i(p.u("uMainTex"), 0);
+    glUniform1i(p.u("uShadowMap"), 1);
+    return true;
+}
+
 GlRenderer::Program& GlRenderer::useSurface(int variant) {
     Program& p = m_surfaces[static_cast<size_t>(variant)];
     if (!p.id) {
         std::string error;
-        if (p.build(gl::kSurfaceVertex, gl::kSurfaceFragment, &error, surfaceDefines(variant))) {
-            glUseProgram(p.id);
-            glUniform1i(p.u("uMainTex"), 0);
-            glUniform1i(p.u("uShadowMap"), 1);
-        } else if (!m_programErrorLogged) {
+        if (!buildSurface(variant, &error) && !m_programErrorLogged) {
             m_programErrorLogged = true;
             Log::error("surface shader variant {}: {}", variant, error);
         }
@@ -368,16 +364,22 @@ void GlRenderer::beginSurfacePass(Camera& camera, const Matrix4& viewProj, const
     ++m_pass.serial;
 }
 
+bool GlRenderer::buildSky(int index, std::string* error) {
+    Program& p = m_skies[static_cast<size_t>(index)];
+    std::string defines = std::string("#define STARS ") + ((index & 1) ? "1" : "0") + "\n#define CLOUDS " +
+                          ((index & 2) ? "1" : "0") + "\n";
+    if (!p.build(gl::kSkyVertex, gl::kSkyFragment, error, defines)) return false;
+    glUseProgram(p.id);
+    glUniform1i(p.u("uCloudNoise"), kCloudNoiseUnit);
+    return true;
+}
+
 GlRenderer::Program& GlRenderer::skyProgram(bool stars, bool clouds) {
-    Program& p = m_skies[(stars ? 1 : 0) | (clouds ? 2 : 0)];
+    const int index = (stars ? 1 : 0) | (clouds ? 2 : 0);
+    Program& p = m_skies[static_cast<size_t>(index)];
     if (!p.id) {
         std::string error;
-        std::string defines = std::string("#define STARS ") + (stars ? "1" : "0") + "\n#define CLOUDS " +
-                              (clouds ? "1" : "0") + "\n";
-        if (p.build(gl::kSkyVertex, gl::kSkyFragment, &error, defines)) {
-            glUseProgram(p.id);
-            glUniform1i(p.u("uCloudNoise"), kCloudNoiseUnit);
-        } else if (!m_programErrorLogged) {
+        if (!buildSky(index, &error) && !m_programErrorLogged) {
             m_programErrorLogged = true;
             Log::error("sky shader variant: {}", error);
         }

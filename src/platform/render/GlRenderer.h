@@ -129,6 +129,10 @@ private:
     /// The program of a surface variant, built on first use, made current, and given the current
     /// camera's frame uniforms once per camera (see beginSurfacePass).
     Program& useSurface(int variant);
+    /// Builds a surface variant (or sky variant: 1 stars, 2 clouds) and binds its samplers' units;
+    /// false with the compiler's reason.
+    bool buildSurface(int variant, std::string* error);
+    bool buildSky(int index, std::string* error);
     /// From here on, surface programs made current get this camera's frame uniforms.
     void beginSurfacePass(Camera& camera, const Matrix4& viewProj, const SceneLook& look);
     /// Picks the material's surface variant (sampling the shadow map when `shadowed` and there is
