@@ -204,6 +204,7 @@ constexpr bool kLeaveQuicklyAllowed = true;
 }  // namespace
 
 int runApplication(int argc, const char* const* argv, const AppHooks& hooks) {
+    keepBigBlocksOutOfTheHeap();
     AppOptions options;
     std::string error;
     if (!parseArguments(argc, argv, options, error)) {

@@ -14,6 +14,12 @@ void giveBackToTheSystem() {
 }
 }  // namespace
 
+void keepBigBlocksOutOfTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kBigBlockBytes);
+#endif
+}
+
 HeapReturn::HeapReturn(std::function<void()> giveBack)
     : m_giveBack(giveBack ? std::move(giveBack) : std::function<void()>(giveBackToTheSystem)) {}
 

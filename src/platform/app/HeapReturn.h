@@ -4,6 +4,15 @@
 
 namespace rw {
 
+/// Blocks of kBigBlockBytes or more come straight from the system and go back to it when freed.
+/// The C library's own rule moves that line up to the largest big block freed so far: once a scene
+/// change has freed a frame buffer of a few megabytes, the driver's textures and buffers of a
+/// quarter megabyte and up are carved from the heap instead, and each one freed later leaves a
+/// hole that the heap keeps. Fixed, a level holds about 5 MB less for the same frames. Called
+/// once, before any other thread starts; does nothing where the C library has no such setting.
+void keepBigBlocksOutOfTheHeap();
+inline constexpr int kBigBlockBytes = 256 * 1024;
+
 // A scene change frees much of what the old scene held, and the first draws of the new one leave
 // scratch memory behind; the C library keeps both for reuse. Some frames after each scene becomes
 // active, once its first uploads are done, the free pages at the top of the heap and in the
