@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/RenderResources.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/AdService.h"
 #include "platform/services/ClockService.h"
@@ -99,10 +100,19 @@ void setUpReminders(Engine& engine, const AppOptions& options) {
         service.deliveryUnavailable(whyNot);
 }
 
+// What a scene change hands back, some frames after it: the meshes that only the scenes gone used
+// (unless the next scene is being built, which may ask for them again), then the heap's free pages.
+HeapReturn heapReturnFor(Engine& engine) {
+    return HeapReturn([&engine] {
+        if (!engine.scenes().hasPendingLoad()) engine.system<RenderResources>().forgetUnusedMeshes();
+        HeapReturn::giveBackFreePages();
+    });
+}
+
 // Headless: frames of exactly frameDt until a limit is reached.
 int runHeadless(Engine& engine, const AppOptions& options, const RunLimits& limits, FrameStats* stats) {
     using Clock = std::chrono::steady_clock;
-    HeapReturn heap;
+    HeapReturn heap = heapReturnFor(engine);
     while (!limits.reached(engine)) {
         auto start = Clock::now();
         engine.frame(options.frameDt);
@@ -148,7 +158,7 @@ int runWindowed(Engine& engine, const AppOptions& options, const RunLimits& limi
     int code = kExitOk;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
-    HeapReturn heap;
+    HeapReturn heap = heapReturnFor(engine);
     while (!limits.reached(engine)) {
         if (window) pollWindowEvents(engine, *window);
         if (engine.quitRequested()) break;

@@ -6,13 +6,11 @@
 
 namespace rw {
 
-namespace {
-void giveBackToTheSystem() {
+void HeapReturn::giveBackFreePages() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
-}  // namespace
 
 void keepBigBlocksOutOfTheHeap() {
 #if defined(__GLIBC__)
@@ -21,7 +19,7 @@ void keepBigBlocksOutOfTheHeap() {
 }
 
 HeapReturn::HeapReturn(std::function<void()> giveBack)
-    : m_giveBack(giveBack ? std::move(giveBack) : std::function<void()>(giveBackToTheSystem)) {}
+    : m_giveBack(giveBack ? std::move(giveBack) : std::function<void()>(giveBackFreePages)) {}
 
 void HeapReturn::afterFrame(int scenesActivated) {
     if (scenesActivated != m_seenActivations) {

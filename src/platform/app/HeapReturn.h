@@ -22,9 +22,12 @@ class HeapReturn {
 public:
     static constexpr int kFramesAfterActivation = 30;
 
-    /// `giveBack` returns free memory to the system; the default asks the C library (glibc's
-    /// malloc_trim) and does nothing where there is none.
+    /// `giveBack` returns free memory to the system; the default is giveBackFreePages().
     explicit HeapReturn(std::function<void()> giveBack = {});
+
+    /// Asks the C library to hand its free pages back (glibc's malloc_trim); does nothing where
+    /// there is no such call.
+    static void giveBackFreePages();
 
     /// Called once a frame with the number of scenes activated so far.
     void afterFrame(int scenesActivated);

@@ -46,6 +46,10 @@ MeshPtr RenderResources::mesh(std::string_view generator, const DataValue& param
     return m;
 }
 
+size_t RenderResources::forgetUnusedMeshes() {
+    return std::erase_if(m_meshes, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 MaterialPtr RenderResources::material(std::string_view name) {
     if (auto it = m_materials.find(name); it != m_materials.end()) return it->second;
     MaterialPtr m = makeBuiltInMaterial(name);

@@ -50,6 +50,10 @@ public:
     void releaseTextureImage(std::string_view name);
 
     size_t meshCount() const { return m_meshes.size(); }
+    /// Forgets the meshes that nothing but this cache holds (those of scenes that are gone), so
+    /// that their memory and their GPU copies go back; asking for one again makes it again, the
+    /// same. Returns how many were forgotten.
+    size_t forgetUnusedMeshes();
 
 private:
     std::map<std::string, MeshPtr, std::less<>> m_meshes;  // key: generator + canonical parameters

@@ -237,6 +237,22 @@ TEST(MeshGeneratorTest, ResourcesShareMeshesWithEqualParameters) {
     EXPECT_NE(error.find("unknown texture 'plaid'"), std::string::npos);
 }
 
+TEST(MeshGeneratorTest, ResourcesForgetOnlyTheMeshesNothingElseHolds) {
+    Engine engine;
+    RenderResources& res = engine.system<RenderResources>();
+    MeshPtr held = res.mesh("box", params(R"({"size": [1, 1, 1]})"));
+    const uint64_t goneId = res.mesh("box", params(R"({"size": [2, 2, 2]})"))->id();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(res.forgetUnusedMeshes(), 1u);
+    EXPECT_EQ(res.meshCount(), 1u);
+    EXPECT_EQ(res.mesh("box", params(R"({"size": [1, 1, 1]})")), held) << "a mesh in use is kept and shared";
+    MeshPtr again = res.mesh("box", params(R"({"size": [2, 2, 2]})"));
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->id(), goneId) << "a forgotten mesh is made again";
+    EXPECT_EQ(again->vertices.size(), held->vertices.size());
+    EXPECT_EQ(res.forgetUnusedMeshes(), 0u) << "both are held now";
+}
+
 TEST(MeshGeneratorTest, TexturesTileSeamlessly) {
     // The first and last columns (and rows) of a tiling texture are close to each other.
     for (std::string_view name : textureNames()) {
