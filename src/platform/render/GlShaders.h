@@ -212,7 +212,17 @@ uniform float uCloudTile;
 #endif
 
 #if STARS
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Three numbers (0 ... 1) of a cell of the star field from one integer hash: whether it has a star
+// and how bright (16 bits), and where in the cell the star sits (8 bits each way).
+vec3 starHash(vec2 cell) {
+    uvec2 q = uvec2(ivec2(cell) + 32768);
+    uint h = (q.x * 0x8da6b343u) ^ (q.y * 0xd8163841u);
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    return vec3(float(h & 0xffffu) * (1.0 / 65535.0), float((h >> 16) & 0xffu) * (1.0 / 255.0),
+                float(h >> 24) * (1.0 / 255.0));
+}
 #endif
 
 void main() {
@@ -237,9 +247,10 @@ void main() {
     if (y > 0.0) {
         vec2 sp = d.xz / (y + 1.0) * 160.0;
         vec2 cell = floor(sp);
-        float h = hash(cell);
+        vec3 star = starHash(cell);
+        float h = star.x;
         if (h > 0.975) {
-            vec2 c = fract(sp) - 0.5 - (vec2(hash(cell + 7.1), hash(cell + 3.3)) - 0.5) * 0.6;
+            vec2 c = fract(sp) - 0.5 - (star.yz - 0.5) * 0.6;
             float tw = 0.65 + 0.35 * sin(uTime * 2.5 + h * 400.0);
             float b = (1.0 - smoothstep(0.0, 0.11, length(c))) * tw * smoothstep(0.0, 0.2, y);
             col += vec3(0.9, 0.95, 1.0) * uStars * b * (0.5 + 0.5 * fract(h * 97.0));

@@ -1,5 +1,5 @@
 // The sky's clouds in the frame: the material's cover sets how much of the sky is cloud, and its
-// speed how far the clouds have drifted at a given time.
+// speed how far the clouds have drifted at a given time. The night sky's stars are few and small.
 #include <cmath>
 
 #include "RenderFixture.h"
@@ -75,4 +75,28 @@ TEST_F(SkyTest, TheCloudsDriftByTheMaterialsSpeedTimesTheTime) {
     EXPECT_LE(largestDifference(drifted, pixels), 2) << "the same drift at another time shows other clouds";
     drawWithDrift(1.8);
     EXPECT_GT(largestDifference(drifted, pixels), 40) << "the clouds did not move with the drift";
+}
+
+TEST_F(SkyTest, ANightSkyShowsFewSmallStarsAndADaySkyNone) {
+    sky->skyTop = sky->skyHorizon = sky->groundColor = {0, 0, 0.1f, 1};
+    sky->cloudCover = 0;
+    // A star is white on the dark blue sky: its pixels are the ones with red in them.
+    auto starPixels = [&] {
+        int lit = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) lit += pixels[i] > 12 ? 1 : 0;
+        return lit;
+    };
+    draw();
+    EXPECT_EQ(starPixels(), 0) << "a sky without stars shows some";
+    sky->stars = 1;
+    draw();
+    const int lit = starPixels();
+    EXPECT_GT(lit, 3) << "the night sky shows no stars";
+    EXPECT_LT(lit, width * height / 50) << "more than one pixel in fifty is a star";
+    // The stars are the same from frame to frame (they twinkle in place).
+    std::vector<uint8_t> first = pixels;
+    draw();
+    int moved = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) moved += (first[i] > 12) != (pixels[i] > 12) ? 1 : 0;
+    EXPECT_LE(moved, lit / 4) << "the stars moved between two frames";
 }
