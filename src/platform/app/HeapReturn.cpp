@@ -15,6 +15,7 @@ void HeapReturn::giveBackFreePages() {
 void keepBigBlocksOutOfTheHeap() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, kBigBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, kKeptHeapTopBytes);
 #endif
 }
 

@@ -8,10 +8,15 @@ namespace rw {
 /// The C library's own rule moves that line up to the largest big block freed so far: once a scene
 /// change has freed a frame buffer of a few megabytes, the driver's textures and buffers of a
 /// quarter megabyte and up are carved from the heap instead, and each one freed later leaves a
-/// hole that the heap keeps. Fixed, a level holds about 5 MB less for the same frames. Called
-/// once, before any other thread starts; does nothing where the C library has no such setting.
+/// hole that the heap keeps. Fixed, a level holds about 5 MB less for the same frames. Fixing it
+/// also stops the library raising how much free memory the top of the heap may keep before it is
+/// handed back; left at the library's 128 KB, the frames' scratch memory went back and was
+/// faulted in again every frame (a night level: 150–300 page faults a frame more, up to a
+/// millisecond of system time), so kKeptHeapTopBytes is kept instead. Called once, before any other
+/// thread starts; does nothing where the C library has no such settings.
 void keepBigBlocksOutOfTheHeap();
 inline constexpr int kBigBlockBytes = 256 * 1024;
+inline constexpr int kKeptHeapTopBytes = 2 * 1024 * 1024;
 
 // A scene change frees much of what the old scene held, and the first draws of the new one leave
 // scratch memory behind; the C library keeps both for reuse. Some frames after each scene becomes
