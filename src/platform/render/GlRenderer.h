@@ -113,8 +113,10 @@ private:
     static Instance instanceOf(const MeshRenderer& renderer, bool receiveShadows);
     void shadowPass(Camera& camera, const SceneLook& look, RenderStats& stats);
     void ensureShadowMap(int size);
-    /// Binds the shadow map's framebuffer with the depth program and the state its casters draw with.
-    void beginShadowDraw();
+    /// Binds the shadow map's framebuffer with the depth program and the state its casters draw with,
+    /// and clears the map's depth inside the rectangle (x, y, width, height), which stays the scissor:
+    /// a clear inside a scissor is a draw of the driver's own, so the warm-up makes it the same way.
+    void beginShadowDraw(int x, int y, int width, int height);
     /// The sky's full-screen triangle with the state it draws with (its program bound).
     void drawSkyTriangle();
     /// Binds the clouds' noise tile to its texture unit, uploading it first when its bake is done

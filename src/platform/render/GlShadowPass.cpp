@@ -41,10 +41,9 @@ void GlRenderer::ensureShadowMap(int size) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void GlRenderer::beginShadowDraw() {
+void GlRenderer::beginShadowDraw(int x, int y, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
     glViewport(0, 0, m_shadowSize, m_shadowSize);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CW);
@@ -54,6 +53,9 @@ void GlRenderer::beginShadowDraw() {
     glDepthMask(GL_TRUE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(m_depth.id);
 }
 
@@ -159,10 +161,7 @@ void GlRenderer::shadowPass(Camera& camera, const SceneLook& look, RenderStats& 
     for (const DrawItem& d : m_opaque) m_instances.push_back(instanceOf(*d.renderer, true));
     uploadInstances();
 
-    beginShadowDraw();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-    glClear(GL_DEPTH_BUFFER_BIT);
+    beginShadowDraw(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     uniformMat(m_depth.u("uViewProj"), lightVP);
     // A mesh that closes round its volume shows the sun its front faces first, so its back faces
     // never make the nearest depth and are culled; anything open (a sign, a part of a mesh) keeps

@@ -113,12 +113,7 @@ bool GlRenderer::warmUp(const std::vector<DrawCombination>& list, double budgetM
                 break;
             }
             case DrawCombination::Pass::Shadow:
-                beginShadowDraw();
-                // The shadow pass clears only the part of the map it draws: a clear inside a scissor
-                // is a draw of the driver's own (a quad of its own program), warmed with it here.
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(0, 0, 1, 1);
-                glClear(GL_DEPTH_BUFFER_BIT);
+                beginShadowDraw(0, 0, 1, 1);  // its scissored clear is warmed with it
                 glBindVertexArray(mesh->vao);
                 drawInstanced(item, 0, 1, ignored);
                 glDisable(GL_POLYGON_OFFSET_FILL);
