@@ -214,7 +214,7 @@ std::unique_ptr<Sprite> rasterise(std::string_view name, int size, const ShadeFn
     auto s = std::make_unique<Sprite>();
     s->name = std::string(name);
     s->width = s->height = size;
-    s->rgba.resize(static_cast<size_t>(size) * size * 4);
+    s->pixels.resize(static_cast<size_t>(size) * size * 4);
     constexpr int kSamples = 4;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -238,7 +238,7 @@ std::unique_ptr<Sprite> rasterise(std::string_view name, int size, const ShadeFn
                         fallback = sh.color;
                     }
                 }
-            uint8_t* px = &s->rgba[(static_cast<size_t>(y) * size + x) * 4];
+            uint8_t* px = &s->pixels[(static_cast<size_t>(y) * size + x) * 4];
             float n = hits > 0 ? static_cast<float>(hits) : 1.0f;
             Color c = hits > 0 ? Color{r / n, g / n, b / n, 1} : fallback;
             px[0] = static_cast<uint8_t>(std::lround(clamp01(c.r) * 255));
@@ -247,17 +247,36 @@ std::unique_ptr<Sprite> rasterise(std::string_view name, int size, const ShadeFn
             px[3] =
                 static_cast<uint8_t>(std::lround(255.0f * static_cast<float>(hits) / (kSamples * kSamples)));
         }
+    s->keepAlphaIfWhite();
     return s;
 }
 
 }  // namespace
+
+uint8_t Sprite::alphaAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const size_t at = (static_cast<size_t>(y) * width + x) * channels + (channels - 1);
+    return at < pixels.size() ? pixels[at] : 0;
+}
+
+void Sprite::keepAlphaIfWhite() {
+    if (channels != 4) return;
+    const size_t count = static_cast<size_t>(width) * height;
+    if (pixels.size() != count * 4) return;
+    for (size_t i = 0; i < count; ++i)
+        if (pixels[i * 4] != 255 || pixels[i * 4 + 1] != 255 || pixels[i * 4 + 2] != 255) return;
+    std::vector<uint8_t> alpha(count);
+    for (size_t i = 0; i < count; ++i) alpha[i] = pixels[i * 4 + 3];
+    pixels = std::move(alpha);
+    channels = 1;
+}
 
 const std::array<uint16_t, Sprite::kCoverageCells>& Sprite::coverage() const {
     if (m_coverageKnown) return m_coverage;
     m_coverageKnown = true;
     m_coverage.fill(0);
     constexpr int n = kCoverageCells;
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height * channels) {
         m_coverage.fill(static_cast<uint16_t>((1u << n) - 1));  // nothing known: every cell drawn
         return m_coverage;
     }
@@ -269,7 +288,7 @@ const std::array<uint16_t, Sprite::kCoverageCells>& Sprite::coverage() const {
             bool seen = false;
             for (int y = first(j, height); y <= last(j, height) && !seen; ++y)
                 for (int x = first(i, width); x <= last(i, width) && !seen; ++x)
-                    seen = rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] != 0;
+                    seen = alphaAt(x, y) != 0;
             if (seen) m_coverage[static_cast<size_t>(j)] |= static_cast<uint16_t>(1u << i);
         }
     return m_coverage;
@@ -324,7 +343,8 @@ std::unique_ptr<Sprite> SpriteLibrary::makeProcedural(std::string_view name, int
         auto s = std::make_unique<Sprite>();
         s->name = "White";
         s->width = s->height = 4;
-        s->rgba.assign(4 * 4 * 4, 255);
+        s->channels = 1;
+        s->pixels.assign(4 * 4, 255);
         return s;
     }
     if (name == "RoundedRect") {
@@ -345,13 +365,13 @@ std::unique_ptr<Sprite> SpriteLibrary::makeProcedural(std::string_view name, int
         s->name = std::string(name);
         s->width = horizontal ? 64 : 4;
         s->height = horizontal ? 4 : 64;
-        s->rgba.resize(static_cast<size_t>(s->width) * s->height * 4);
+        s->pixels.resize(static_cast<size_t>(s->width) * s->height * 4);
         for (int y = 0; y < s->height; ++y)
             for (int x = 0; x < s->width; ++x) {
                 // White on the left (or at the top) down to 35 % grey.
                 float t = horizontal ? static_cast<float>(x) / 63.0f : static_cast<float>(y) / 63.0f;
                 auto v = static_cast<uint8_t>(std::lround((1.0f - 0.65f * t) * 255));
-                uint8_t* px = &s->rgba[(static_cast<size_t>(y) * s->width + x) * 4];
+                uint8_t* px = &s->pixels[(static_cast<size_t>(y) * s->width + x) * 4];
                 px[0] = px[1] = px[2] = v;
                 px[3] = 255;
             }
@@ -389,8 +409,9 @@ const Sprite* SpriteLibrary::get(std::string_view name, std::string* error) {
                 made->name = rel;
                 made->width = w;
                 made->height = h;
-                made->rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+                made->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
                 stbi_image_free(data);
+                made->keepAlphaIfWhite();
             }
         }
     } else {

@@ -28,14 +28,22 @@ namespace rw {
 struct Sprite {
     std::string name;
     int width = 0, height = 0;
-    /// RGBA, 8 bits a channel, row 0 at the top, colours not premultiplied.
-    std::vector<uint8_t> rgba;
+    /// Bytes a pixel: 4 (RGBA, colours not premultiplied) or 1 (the alpha of a white picture).
+    int channels = 4;
+    /// Row 0 at the top, `channels` bytes a pixel.
+    std::vector<uint8_t> pixels;
     /// Nine-slice borders in pixels (left, bottom, right, top): the parts a sliced image keeps unscaled.
     float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
     /// What names its texture in the renderer (never the same for two sprites, even at one address).
     TextureSerial serial;
 
     bool hasBorder() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
+    /// The alpha of pixel (x, y), row 0 at the top; 0 outside the picture.
+    uint8_t alphaAt(int x, int y) const;
+    /// Keeps a picture whose every pixel is white as its alpha alone (channels 1): a quarter of the
+    /// memory, here and on the GPU, drawn the same (white, as much as its alpha). Most shapes and
+    /// icons are white, tinted by the image that shows them.
+    void keepAlphaIfWhite();
 
     /// The picture cut into kCoverageCells × kCoverageCells cells, row 0 at the top: bit i of row j
     /// is set when a filtered sample inside cell (i, j) can see a texel that is not fully

@@ -154,10 +154,12 @@ unsigned UiRenderer::textureFor(const UiTexture& t, bool& alphaOnly) {
         return slot.id;
     }
     if (const Sprite* sprite = t.sprite) {
+        // A white picture is kept as its alpha alone, sampled as the glyphs' coverage is.
+        alphaOnly = sprite->channels == 1;
         TextureSlot& slot = m_textures[sprite->serial.value()];
         slot.lastUsed = m_draws;
         if (!slot.id) {
-            slot.id = makeTexture(sprite->width, sprite->height, false, sprite->rgba.data());
+            slot.id = makeTexture(sprite->width, sprite->height, alphaOnly, sprite->pixels.data());
             m_uploadedTexels += static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height);
         }
         return slot.id;

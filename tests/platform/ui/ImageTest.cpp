@@ -193,7 +193,7 @@ TEST_P(PictureCellsTest, ASimpleImageDrawsEveryPartOfItsPictureThatShows) {
     auto alpha = [&](int x, int y) {
         x = std::clamp(x, 0, s->width - 1);
         y = std::clamp(y, 0, s->height - 1);
-        return s->rgba[(static_cast<size_t>(y) * s->width + x) * 4 + 3];
+        return s->alphaAt(x, y);
     };
     int missing = 0;
     for (float y = 310.5f; y < 410; y += 1)

@@ -12,13 +12,14 @@ namespace {
 
 float coverage(const Sprite& s) {
     double sum = 0;
-    for (size_t i = 3; i < s.rgba.size(); i += 4) sum += s.rgba[i] / 255.0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) sum += s.alphaAt(x, y) / 255.0;
     return static_cast<float>(sum / (s.width * s.height));
 }
 uint8_t alphaAt(const Sprite& s, float u, float v) {  // u, v in 0 … 1 from the top left
     int x = std::min(s.width - 1, static_cast<int>(u * static_cast<float>(s.width)));
     int y = std::min(s.height - 1, static_cast<int>(v * static_cast<float>(s.height)));
-    return s.rgba[(static_cast<size_t>(y) * s.width + x) * 4 + 3];
+    return s.alphaAt(x, y);
 }
 
 TEST(SpriteTest, EveryProceduralSpriteIsMadeAndDrawsSomething) {
@@ -26,7 +27,10 @@ TEST(SpriteTest, EveryProceduralSpriteIsMadeAndDrawsSomething) {
     for (const std::string& name : SpriteLibrary::proceduralNames()) {
         const Sprite* s = lib.get(name);
         ASSERT_NE(s, nullptr) << name;
-        EXPECT_EQ(s->rgba.size(), static_cast<size_t>(s->width) * s->height * 4) << name;
+        EXPECT_EQ(s->pixels.size(), static_cast<size_t>(s->width) * s->height * s->channels) << name;
+        // The white ones keep their alpha alone; the coloured ones (and the grey gradients) all four.
+        const bool coloured = name == "Coin" || name.rfind("Medal", 0) == 0 || name.rfind("Gradient", 0) == 0;
+        EXPECT_EQ(s->channels, coloured && name != "Medal" ? 4 : 1) << name;
         float c = coverage(*s);
         EXPECT_GT(c, 0.05f) << name << " is nearly empty";
         if (name != "White" && name.rfind("Gradient", 0) != 0) {
@@ -56,8 +60,24 @@ TEST(SpriteTest, PicturesComeFromPngFilesInsideTheAssetsFolder) {
     const Sprite* s = lib.get("ui/dot.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->width, 2);
-    EXPECT_EQ(s->rgba[0], 255);
-    EXPECT_EQ(s->rgba[15], 0) << "alpha kept";
+    EXPECT_EQ(s->channels, 4);
+    EXPECT_EQ(s->pixels[0], 255);
+    EXPECT_EQ(s->pixels[15], 0) << "alpha kept";
+    // A white picture (any alpha) keeps its alpha alone; one pixel that is not white keeps all four.
+    const unsigned char white[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 0,
+                                            255, 255, 255, 128, 255, 255, 255, 7};
+    ASSERT_TRUE(stbi_write_png(dir.write("ui/white.png", "").c_str(), 2, 2, 4, white, 8));
+    const Sprite* w = lib.get("ui/white.png");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->channels, 1);
+    EXPECT_EQ(w->pixels, (std::vector<uint8_t>{255, 0, 128, 7}));
+    EXPECT_EQ(w->alphaAt(0, 1), 128);
+    EXPECT_EQ(w->alphaAt(2, 0), 0) << "outside the picture";
+    unsigned char almost[2 * 2 * 4];
+    std::copy(white, white + 16, almost);
+    almost[13] = 254;  // the last pixel's green
+    ASSERT_TRUE(stbi_write_png(dir.write("ui/almost.png", "").c_str(), 2, 2, 4, almost, 8));
+    EXPECT_EQ(lib.get("ui/almost.png")->channels, 4);
 
     std::string error;
     EXPECT_EQ(lib.get("ui/missing.png", &error), nullptr);
@@ -83,7 +103,8 @@ TEST(SpriteTest, ShapesAndIconsMadeAheadOnAWorkerAreTheOnesMadeOnFirstUse) {
         ASSERT_NE(b, nullptr) << *it;
         EXPECT_EQ(a->width, b->width) << *it;
         EXPECT_EQ(a->borderLeft, b->borderLeft) << *it;
-        EXPECT_EQ(a->rgba, b->rgba) << *it;
+        EXPECT_EQ(a->channels, b->channels) << *it;
+        EXPECT_EQ(a->pixels, b->pixels) << *it;
         EXPECT_EQ(ahead.get(*it), a) << *it << " is kept once made";
     }
     std::string error;

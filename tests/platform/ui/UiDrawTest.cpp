@@ -40,8 +40,9 @@ public:
 class RawSprite : public Graphic {
 public:
     const Sprite* sprite = nullptr;
+    Color tint = Color::white();
     void populate(UiDrawList& out, const Affine2& toScreen, const Rect& r) override {
-        Color c = Color::white();
+        Color c = tint;
         Vector2 bl = toScreen.apply({r.x, r.y}), tr = toScreen.apply({r.xMax(), r.yMax()});
         out.quad({sprite, nullptr}, {bl.x, bl.y, 0, 1, c}, {bl.x, tr.y, 0, 0, c}, {tr.x, tr.y, 1, 0, c},
                  {tr.x, bl.y, 1, 1, c});
@@ -305,7 +306,7 @@ TEST_F(UiDrawTest, ASpriteMadeWhereAFreedOneWasShowsItsOwnPicture) {
     auto make = [](void* where, uint8_t r, uint8_t g) {
         Sprite* s = new (where) Sprite;
         s->width = s->height = 4;
-        for (int i = 0; i < 16; ++i) s->rgba.insert(s->rgba.end(), {r, g, 0, 255});
+        for (int i = 0; i < 16; ++i) s->pixels.insert(s->pixels.end(), {r, g, 0, 255});
         return s;
     };
     alignas(Sprite) unsigned char storage[sizeof(Sprite)];
@@ -329,6 +330,37 @@ TEST_F(UiDrawTest, ASpriteMadeWhereAFreedOneWasShowsItsOwnPicture) {
     draw();
     EXPECT_GT(mean(100, 100, 500, 260).g, 0.8f);
     green->~Sprite();
+}
+
+TEST_F(UiDrawTest, AWhitePictureKeptAsItsAlphaDrawsAsItsColouredCopyDoes) {
+    std::string why;
+    if (!open(why)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << why;
+    GameObject* canvas = createCanvas(engine);
+    GameObject* o = createUiObject(engine, "Picture", canvas);
+    RectTransform* rt = rectTransformOf(o);
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    auto* raw = o->addComponent<RawSprite>();
+    raw->tint = {0.9f, 0.5f, 0.2f, 0.8f};
+    // White, with an alpha that runs across the picture and down it.
+    Sprite rgba;
+    rgba.width = rgba.height = 16;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            rgba.pixels.insert(rgba.pixels.end(), {255, 255, 255, static_cast<uint8_t>(x * 16 + y)});
+    Sprite alpha = rgba;
+    alpha.keepAlphaIfWhite();
+    ASSERT_EQ(alpha.channels, 1);
+    ASSERT_EQ(alpha.pixels.size(), 256u);
+
+    raw->sprite = &rgba;
+    draw();
+    const std::vector<uint8_t> coloured = pixels;
+    raw->sprite = &alpha;
+    draw();
+    EXPECT_LE(largestDifference(coloured, pixels), 1);
+    EXPECT_GT(mean(500, 100, 620, 260).r, 0.4f) << "the tinted picture shows";
 }
 
 }  // namespace
