@@ -97,6 +97,15 @@ protected:
         t->alignment = TextAlignment::MiddleCenter;
         return t;
     }
+    // A canvas with a RawSprite over the whole window.
+    RawSprite* rawSpriteOverTheWindow() {
+        GameObject* o = createUiObject(engine, "Picture", createCanvas(engine));
+        RectTransform* rt = rectTransformOf(o);
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {0, 0};
+        return o->addComponent<RawSprite>();
+    }
     const UiRenderer& uiRenderer() {
         const UiRenderer* r = UiSystem::of(engine).renderer();
         EXPECT_NE(r, nullptr);
@@ -296,13 +305,7 @@ TEST_F(UiDrawTest, AGlyphPageSendsOnlyWhatChangedToTheDriver) {
 TEST_F(UiDrawTest, ASpriteMadeWhereAFreedOneWasShowsItsOwnPicture) {
     std::string why;
     if (!open(why)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << why;
-    GameObject* canvas = createCanvas(engine);
-    GameObject* o = createUiObject(engine, "Picture", canvas);
-    RectTransform* rt = rectTransformOf(o);
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    auto* raw = o->addComponent<RawSprite>();
+    RawSprite* raw = rawSpriteOverTheWindow();
     auto make = [](void* where, uint8_t r, uint8_t g) {
         Sprite* s = new (where) Sprite;
         s->width = s->height = 4;
@@ -335,13 +338,7 @@ TEST_F(UiDrawTest, ASpriteMadeWhereAFreedOneWasShowsItsOwnPicture) {
 TEST_F(UiDrawTest, AWhitePictureKeptAsItsAlphaDrawsAsItsColouredCopyDoes) {
     std::string why;
     if (!open(why)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << why;
-    GameObject* canvas = createCanvas(engine);
-    GameObject* o = createUiObject(engine, "Picture", canvas);
-    RectTransform* rt = rectTransformOf(o);
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    auto* raw = o->addComponent<RawSprite>();
+    RawSprite* raw = rawSpriteOverTheWindow();
     raw->tint = {0.9f, 0.5f, 0.2f, 0.8f};
     // White, with an alpha that runs across the picture and down it.
     Sprite rgba;
