@@ -287,8 +287,7 @@ const std::array<uint16_t, Sprite::kCoverageCells>& Sprite::coverage() const {
         for (int i = 0; i < n; ++i) {
             bool seen = false;
             for (int y = first(j, height); y <= last(j, height) && !seen; ++y)
-                for (int x = first(i, width); x <= last(i, width) && !seen; ++x)
-                    seen = alphaAt(x, y) != 0;
+                for (int x = first(i, width); x <= last(i, width) && !seen; ++x) seen = alphaAt(x, y) != 0;
             if (seen) m_coverage[static_cast<size_t>(j)] |= static_cast<uint16_t>(1u << i);
         }
     return m_coverage;
